@@ -1,0 +1,13 @@
+#!/bin/sh
+# Runs a Windows program under Wine in the build's own prefix. CTest uses it as
+# the cross-compiling emulator; scripts/test.sh keeps a wineserver alive around
+# the test run so each start is fast.
+: "${WINEPREFIX:=${QUAYSHELL_WINEPREFIX:-$(dirname "$0")/../build/wineprefix}}"
+export WINEPREFIX
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+for w in wine wine64 /usr/lib/wine/wine64; do
+  if command -v "$w" >/dev/null 2>&1; then exec "$w" "$@"; fi
+done
+echo "wine-run.sh: wine not found" >&2
+exit 127

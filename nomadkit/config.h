@@ -1,0 +1,43 @@
+// The configuration: the frame's common section and the launcher's app
+// section, read from <id>.yml and written as <id>.sample.yml.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "nomadkit/error.h"
+#include "nomadkit/pkg/yaml/value.h"
+#include "nomadkit/settings.h"
+
+namespace nomadkit {
+
+struct Common {
+  std::vector<std::string> Args;
+  std::map<std::string, std::string> Env;
+  std::string AppPath;
+};
+
+struct Config {
+  nomadkit::Common Common;
+  // Nothing, the launcher's record itself, or the generic value read from the
+  // user's file.
+  std::variant<std::monostate, SettingsRecord*, yaml::Value> App;
+};
+
+// The configuration as YAML text (the sample and the "Configuration:" entry).
+Result<std::string> RenderConfig(const Config& cfg);
+
+// Reads a user file's bytes into cfg: "yaml: ..." errors, unmarshal errors.
+Error ReadConfig(std::string_view bytes, Config& cfg);
+
+// Decodes cfg.App into the launcher's record.
+Error DecodeAppSection(const Config& cfg, SettingsRecord& record);
+
+// The same text with the password of every URL with user info masked, for
+// the log entries that show configuration text.
+std::string MaskSecrets(std::string_view text);
+
+}  // namespace nomadkit

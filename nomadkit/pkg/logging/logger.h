@@ -1,0 +1,132 @@
+// The process-wide levelled logger. Until Configure runs it writes every entry
+// as one JSON line to standard error; afterwards as one text line to the log
+// file, after running the configured hooks.
+//
+//   Log->begin(LogLevel::kError).attachError(err).sendf("Cannot create folder %s", path);
+//
+// An entry is begun at a level, may carry an error, and is completed with its
+// message. Completing a fatal entry runs the hooks, writes the line and ends
+// the process with exit status 1.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <source_location>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nomadkit/error.h"
+#include "nomadkit/pkg/sys/fs.h"
+
+namespace nomadkit::logging {
+
+enum class LogLevel : std::uint8_t {
+  kDebug = 0,
+  kInfo = 1,
+  kWarn = 2,
+  kError = 3,
+  kFatal = 4,
+  kPanic = 5,
+};
+
+// "debug", "info", ... ; "" for a value outside the table.
+std::string_view LevelName(LogLevel level);
+
+class LogEvent;
+
+// Sees every completed entry before its message is added and before anything
+// is written.
+class EventHook {
+ public:
+  virtual ~EventHook() = default;
+  virtual void Run(LogEvent& e, LogLevel level, std::string_view msg) = 0;
+};
+
+// Where finished entries go: the JSON form of one entry, ending in "\n".
+class LevelWriter {
+ public:
+  virtual ~LevelWriter() = default;
+  virtual Error WriteLevel(LogLevel level, std::string_view entry) = 0;
+};
+
+class EventLogger;
+
+// One entry being assembled. Returned by EventLogger::begin; an inactive
+// event (its level was filtered out) ignores every call.
+class LogEvent {
+ public:
+  LogEvent() = default;  // inactive
+  LogEvent(LogEvent&&) = default;
+  LogEvent& operator=(LogEvent&&) = default;
+
+  bool active() const { return logger_ != nullptr; }
+
+  // Adds the field "error" with the error's text; nothing for an empty error.
+  LogEvent& attachError(const Error& err);
+  // Adds a text field (used by hooks).
+  LogEvent& addField(std::string_view name, std::string_view value);
+
+  // Completes the entry. For a fatal entry this does not return.
+  void send(std::string_view msg);
+  // printf-style with "%s" placeholders only, each filled with the next text.
+  template <class... Args>
+  void sendf(std::string_view format, const Args&... args) {
+    send(FormatS(format, {std::string_view(args)...}));
+  }
+
+  // Where the logging statement is: "file:line".
+  const std::string& caller() const { return caller_; }
+
+  static std::string FormatS(std::string_view format, std::initializer_list<std::string_view> args);
+
+ private:
+  friend class EventLogger;
+  EventLogger* logger_ = nullptr;
+  LogLevel level_ = LogLevel::kDebug;
+  std::string json_;  // "{" and the fields so far, without the closing brace
+  std::string caller_;
+};
+
+class EventLogger {
+ public:
+  EventLogger();
+  ~EventLogger();
+
+  // The location defaults to the logging statement that calls begin.
+  LogEvent begin(LogLevel level, std::source_location loc = std::source_location::current());
+
+  // Replaced wholesale by Configure.
+  void reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
+             std::vector<std::shared_ptr<EventHook>> hooks);
+
+ private:
+  friend class LogEvent;
+  void complete(LogEvent& e, std::string_view msg);
+
+  std::shared_ptr<LevelWriter> writer_;
+  LogLevel min_level_ = LogLevel::kDebug;
+  std::vector<std::shared_ptr<EventHook>> hooks_;
+};
+
+// The one process-wide logger.
+EventLogger& GlobalLogger();
+
+// Global minimum level, read and written atomically.
+LogLevel GlobalLevel();
+void SetGlobalLevel(LogLevel level);
+
+// Sets the process-wide logger up over the log file: a LineWriter over a
+// RotatingFileWriter with 5 copies, hooks caller, timestamp, then hook. Starts
+// the hang-up watcher. Returns &GlobalLogger() or the error.
+Result<EventLogger*> Configure(std::string_view level, std::string_view file,
+                               std::shared_ptr<EventHook> hook);
+
+// What ends the process after a fatal entry has been written. Tests replace it
+// to observe the order of events; the product never does.
+using ExitFunc = void (*)(int status);
+void SetExitFuncForTesting(ExitFunc fn);
+
+}  // namespace nomadkit::logging

@@ -1,0 +1,79 @@
+// The file system, as the frame needs it. Paths are UTF-8; on Windows they
+// reach the wide API, on POSIX a backslash is taken as a separator too, so the
+// Windows-form paths built by the frame work in the native build.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nomadkit/error.h"
+
+namespace nomadkit::sys {
+
+struct FileInfo {
+  bool is_dir = false;
+  bool read_only = false;
+  std::uint64_t size = 0;
+};
+
+struct DirEntry {
+  std::string name;
+  bool is_dir = false;
+};
+
+// kNotExist when nothing is there.
+Result<FileInfo> Stat(std::string_view path);
+
+// Creates the folder and every missing parent (mode 0777 where that means
+// anything). An existing folder is success; something else in the way is an
+// error "mkdir <path>: not a directory".
+Error MkdirAll(std::string_view path);
+
+Result<std::string> ReadFile(std::string_view path);
+
+// Creates or truncates path and writes data (an ordinary file, 0644).
+Error WriteFile(std::string_view path, std::string_view data);
+
+// The entries of a folder without "." and "..", sorted by name (bytes).
+Result<std::vector<DirEntry>> ReadDir(std::string_view path);
+
+// Replaces an existing target.
+Error Rename(std::string_view from, std::string_view to);
+
+// Removes a file or an empty folder.
+Error Remove(std::string_view path);
+
+// An open file for appending. Move-only; closes on destruction. Other
+// programs may read and write the file while it is open, but not delete or
+// rename it.
+class File {
+ public:
+  File() = default;
+  ~File();
+  File(File&& other) noexcept;
+  File& operator=(File&& other) noexcept;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Opens path write-only for appending, creating it (0644) when missing.
+  static Result<File> OpenAppend(std::string_view path);
+
+  // Writes all of data in one system call where the system allows it.
+  Result<std::size_t> Write(std::string_view data);
+
+  bool is_open() const;
+  void Close();
+  const std::string& path() const { return path_; }
+
+ private:
+#ifdef _WIN32
+  void* handle_ = nullptr;  // HANDLE; nullptr when closed
+#else
+  int fd_ = -1;
+#endif
+  std::string path_;
+};
+
+}  // namespace nomadkit::sys
