@@ -64,7 +64,10 @@ class App {
   // Writes the sample configuration and reads the user's (config.cpp).
   Error loadConfig(SettingsRecord* appcfg);
 
-  const Config& config() const { return *config_; }
+  // The configuration; empty until loadConfig has run.
+  const Config* config() const { return config_.get(); }
+  Config& mutableConfig() { return *config_; }
+  void setConfig(std::unique_ptr<Config> cfg) { config_ = std::move(cfg); }
 
  private:
   friend Result<std::shared_ptr<App>> NewWithCfg(std::string_view, std::string_view,

@@ -1,0 +1,121 @@
+#include "nomadkit/nomadkit.h"
+
+#include <array>
+#include <cstdlib>
+#include <utility>
+
+#include "nomadkit/appinfo.h"
+#include "nomadkit/loghook.h"
+#include "nomadkit/pkg/dialog/msgbox.h"
+#include "nomadkit/pkg/sys/args.h"
+#include "nomadkit/pkg/sys/path.h"
+#include "nomadkit/pkg/utl/file.h"
+#include "nomadkit/pkg/utl/os.h"
+
+namespace nomadkit {
+
+using logging::LogLevel;
+
+logging::EventLogger* Log = nullptr;
+
+void App::ErrorBox(std::string_view msg) const {
+  std::string title = Name + " portable";
+  std::string text = "An error has occurred.\n\n" + std::string(msg);
+  dialog::MsgBox(title, text, dialog::MsgBoxBtnOk | dialog::MsgBoxIconError);
+}
+
+void App::FatalBox(std::string_view msg) const {
+  ErrorBox(msg);
+  std::_Exit(1);
+}
+
+std::string App::extendPlaceholders(std::string_view value) const {
+  const std::string drive = RootPath.empty() ? std::string() : RootPath.substr(0, 1);
+  // Applied in this fixed order, each on the result of the one before, so a
+  // value always expands the same way.
+  const std::array<std::pair<std::string_view, std::string_view>, 4> table = {{
+      {"@ROOT_PATH@", RootPath},
+      {"@APP_PATH@", AppPath},
+      {"@DATA_PATH@", DataPath},
+      {"@DRIVE_LETTER@", drive},
+  }};
+  std::string text(value);
+  for (const auto& [placeholder, replacement] : table) {
+    std::string out;
+    std::size_t pos = 0;
+    for (;;) {
+      std::size_t hit = text.find(placeholder, pos);
+      if (hit == std::string::npos) break;
+      out.append(text, pos, hit - pos);
+      out.append(replacement);
+      pos = hit + placeholder.size();
+    }
+    out.append(text, pos, std::string::npos);
+    text = std::move(out);
+  }
+  return text;
+}
+
+Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view name,
+                                        SettingsRecord* appcfg) {
+  auto app = std::make_shared<App>();
+  app->ID = std::string(id);
+  app->Name = std::string(name);
+
+  // The root folder is the folder of the program's path as it was started.
+  auto [root, rerr] = sys::Abs(sys::Dir(sys::FirstArgument()));
+  if (rerr) app->FatalBox(rerr);
+  app->RootPath = root;
+
+  std::string logfolder = utl::CreateFolder({app->RootPath, "log"});
+  std::string logpath = utl::PathJoin({logfolder, app->ID + ".log"});
+  auto [logfile, ferr] = sys::File::OpenAppend(logpath);
+  if (ferr) app->FatalBox(ferr);
+  app->logfile_ = std::move(logfile);
+
+  auto [logger, cerr] = logging::Configure("debug", logpath, std::make_shared<LogHook>(app));
+  if (cerr) app->FatalBox(cerr);
+  Log = logger;
+
+  auto [json, jerr] = sys::ReadFile(utl::PathJoin({app->RootPath, "nomadinfo.json"}));
+  if (jerr) return {nullptr, jerr};
+  auto [info, ierr] = ParseAppInfo(json);
+  if (ierr) return {nullptr, ierr};
+  app->Info = std::move(info);
+
+  const AppInfo& i = app->Info;
+  Log->begin(LogLevel::kInfo).send("--------");
+  Log->begin(LogLevel::kInfo)
+      .sendf("Starting %s %s-%s (nomadkit %s)...", app->Name, i.Version, i.Release, i.NomadkitVersion);
+  Log->begin(LogLevel::kInfo).sendf("Release date: %s", i.Date);
+  Log->begin(LogLevel::kInfo).sendf("Publisher: %s (%s)", i.Publisher, i.URL);
+  Log->begin(LogLevel::kInfo).sendf("Root path: %s", app->RootPath);
+  Log->begin(LogLevel::kInfo).send("Loading main configuration...");
+
+  if (Error err = app->loadConfig(appcfg)) return {nullptr, err};
+
+  if (appcfg != nullptr) {
+    Log->begin(LogLevel::kInfo).send("Decoding app configuration...");
+    if (Error err = DecodeAppSection(app->mutableConfig(), *appcfg)) return {nullptr, err};
+  }
+
+  // A rendering failure leaves the entry empty.
+  auto [rendered, yerr] = RenderConfig(app->mutableConfig());
+  Log->begin(LogLevel::kInfo).sendf("Configuration:\n%s", yerr ? std::string() : MaskSecrets(rendered));
+
+  const Common& common = app->mutableConfig().Common;
+  app->AppPath = utl::PathJoin({app->RootPath, "app"});
+  if (!common.AppPath.empty()) app->AppPath = common.AppPath;
+  app->DataPath = utl::PathJoin({app->RootPath, "data"});
+  app->WorkingDir = app->AppPath;
+
+  if (!common.Env.empty()) {
+    Log->begin(LogLevel::kInfo).send("Setting environment variables from config...");
+    for (const auto& [key, value] : common.Env) {
+      utl::OverrideEnv(key, app->extendPlaceholders(value));
+    }
+  }
+  return {app, {}};
+}
+
+}  // namespace nomadkit

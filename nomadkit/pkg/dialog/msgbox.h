@@ -1,0 +1,24 @@
+// The system message box.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "nomadkit/error.h"
+
+namespace nomadkit::dialog {
+
+inline constexpr std::uint32_t MsgBoxBtnOk = 0;        // MB_OK
+inline constexpr std::uint32_t MsgBoxIconError = 0x10;  // MB_ICONERROR
+
+// Shows a modal box with no owner window and waits until the user closes it.
+// Returns the identifier of the button pressed (1 for OK). A title or text
+// holding a NUL character gives 0 and an invalid-argument error, with nothing
+// shown; a box that fails to appear gives 0 and a MsgBoxError's text.
+//
+// On Windows user32's MessageBoxW and kernel32's GetLastError are looked up by
+// name at the time of the call. Elsewhere the caption and the text are written
+// to standard error and 1 is returned.
+Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t flag);
+
+}  // namespace nomadkit::dialog

@@ -1,0 +1,19 @@
+#!/bin/sh
+# Runs every test: installs what is missing, then builds and tests natively
+# with AddressSanitizer and UndefinedBehaviorSanitizer, then cross-builds for
+# Windows and runs the same tests, and the end-to-end tests, under Wine.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+jobs=$(nproc)
+
+echo "== native build (ASan + UBSan)"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$jobs"
+ctest --preset asan -j"$jobs"
+
+echo "== Windows build, tests under Wine"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j"$jobs"
+exec ./scripts/with-wine.sh ctest --preset mingw -j2
