@@ -1,0 +1,72 @@
+// Runs an outside program to its end and hands back what it did: its exit
+// code and everything it wrote to standard output and standard error.
+//
+// The program is looked up at the moment of the call (lookpath.h), started
+// with standard input from the null device and its two output streams on
+// pipes of their own, each drained by a thread of its own so that a program
+// filling one stream while the other is idle never stalls. The call returns
+// when the program has ended and both pipes have reached their end: a process
+// the program leaves running with those streams keeps the call waiting.
+// There is no time limit and no limit on the size of the output.
+//
+// A batch file (.bat, .cmd) and cmd.exe itself reparse their command line;
+// for them the arguments are written so that none can act as cmd syntax, and
+// one that cannot be written so (a line end) fails the start (cmdline.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nomadkit/error.h"
+
+namespace nomadkit::proc {
+
+struct CmdOptions {
+  std::string Command;            // a bare name looked up on PATH, or a path
+  std::vector<std::string> Args;  // not counting the program itself
+  std::string WorkingDir;         // empty: the caller's current folder
+  bool HideWindow = false;        // Windows: STARTF_USESHOWWINDOW with SW_HIDE; no effect on POSIX
+};
+
+struct CmdResult {
+  CmdOptions Options;
+  // All 32 bits of the code the system reports; 0 while no end state is known
+  // (the program did not start, or the wait failed).
+  std::uint32_t ExitCode = 0;
+  // The bytes the program wrote, unconverted, with Unicode white space
+  // removed at both ends.
+  std::string Stdout;
+  std::string Stderr;
+};
+
+// Runs the program and waits for it. The result is filled in every case; the
+// error is empty only when the program ran and ended with exit code 0.
+// Otherwise it is the start failure ("exec: \"NAME\": executable file not
+// found in %PATH%" for a bare name found nowhere, the system's text for
+// others), "exit status N" for a non-zero exit code (unsigned decimal), or the
+// failure of the wait.
+Result<CmdResult> Cmd(const CmdOptions& options);
+
+// Runs command with args, hidden, in the current folder. On failure the text
+// is Cmd's, followed, when the program ran and ended with a non-zero code, by
+// " (exit code N)" and, when it wrote to standard error, "\n<stderr>\n".
+Error QuickCmd(std::string_view command, const std::vector<std::string>& args);
+
+// Removes every character with the Unicode White_Space property from both
+// ends of UTF-8 text. A byte sequence that is not valid UTF-8 is not white
+// space and ends the trimming on its side.
+std::string TrimSpace(std::string_view text);
+
+namespace detail {
+
+// The platform half of Cmd (exec_win32.cpp / exec_posix.cpp): resolves and
+// starts the program, waits, and fills result->ExitCode and the raw,
+// untrimmed Stdout and Stderr. Returns the start or wait failure; a non-zero
+// exit code is not a failure here.
+Error Run(const CmdOptions& options, CmdResult* result);
+
+}  // namespace detail
+
+}  // namespace nomadkit::proc
