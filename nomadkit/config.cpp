@@ -1,0 +1,335 @@
+// The configuration's YAML forms: rendering the sample and the
+// "Configuration:" entry, reading the user's file into Config, decoding the
+// app section into the launcher's record, and masking passwords for the log.
+#include "nomadkit/config.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "nomadkit/pkg/yaml/document.h"
+#include "nomadkit/pkg/yaml/keyorder.h"
+#include "nomadkit/pkg/yaml/resolve.h"
+#include "nomadkit/pkg/yaml/writer.h"
+
+namespace nomadkit {
+namespace {
+
+using yaml::Node;
+using yaml::Value;
+
+// --- rendering ---------------------------------------------------------------
+
+// A record's fields as a map in declaration order.
+Result<Value> RecordValue(SettingsRecord& record, int depth) {
+  if (depth > yaml::kMaxDepth) {
+    return {{}, Error("yaml: settings record nested deeper than " +
+                      std::to_string(yaml::kMaxDepth) + " levels")};
+  }
+  Value::Map entries;
+  for (const SettingsField& f : record.Fields()) {
+    Value v;
+    if (auto* s = std::get_if<std::string*>(&f.value)) {
+      v = Value::Text(**s);
+    } else if (auto* i = std::get_if<std::int64_t*>(&f.value)) {
+      v = Value::Int(**i);
+    } else if (auto* b = std::get_if<bool*>(&f.value)) {
+      v = Value::Bool(**b);
+    } else {
+      auto [nested, err] = RecordValue(*std::get<SettingsRecord*>(f.value), depth + 1);
+      if (err) return {{}, err};
+      v = std::move(nested);
+    }
+    entries.emplace_back(Value::Text(f.key), std::move(v));
+  }
+  return {Value::MakeMap(std::move(entries)), {}};
+}
+
+// --- reading -----------------------------------------------------------------
+
+// Reads the document into Config and Common field by field, recording the
+// values whose kind does not fit their field and carrying on.
+class Unmarshaler {
+ public:
+  void ReadConfig(const Node& n, Config& cfg) {
+    if (n.kind != Node::Kind::kMapping) return Mismatch(n, "nomadkit.Config");
+    for (const auto& [k, v] : n.entries) {
+      std::string_view key = KeyText(*k);
+      if (key == "common") {
+        ReadCommon(*v, cfg.Common);
+      } else if (key == "app") {
+        if (v->is_null()) {
+          cfg.App = std::monostate();
+        } else {
+          cfg.App = yaml::ToValue(*v);
+        }
+      }
+    }
+  }
+
+  Error Result() const {
+    if (errors_.empty()) return {};
+    std::string msg = "yaml: unmarshal errors:";
+    for (const auto& line : errors_) msg += "\n  " + line;
+    return Error(msg);
+  }
+
+ private:
+  // Keys match field names only when they are texts.
+  static std::string_view KeyText(const Node& k) {
+    if (k.kind != Node::Kind::kScalar || k.value.kind() != Value::Kind::kText) return {};
+    return k.value.as_text();
+  }
+
+  void Mismatch(const Node& n, std::string_view target) {
+    std::string line = "line " + std::to_string(n.line) + ": cannot unmarshal " + n.tag;
+    if (n.kind == Node::Kind::kScalar) line += " `" + yaml::Abbreviate(n.text) + "`";
+    line += " into ";
+    line += target;
+    errors_.push_back(std::move(line));
+  }
+
+  void ReadCommon(const Node& n, Common& c) {
+    if (n.is_null()) {
+      c = Common();
+      return;
+    }
+    if (n.kind != Node::Kind::kMapping) return Mismatch(n, "nomadkit.Common");
+    for (const auto& [k, v] : n.entries) {
+      std::string_view key = KeyText(*k);
+      if (key == "args") {
+        ReadArgs(*v, c.Args);
+      } else if (key == "env") {
+        ReadEnv(*v, c.Env);
+      } else if (key == "app_path") {
+        ReadText(*v, c.AppPath);
+      }
+    }
+  }
+
+  // Any scalar gives its text as written; null the empty text.
+  bool ReadText(const Node& n, std::string& out) {
+    if (n.kind != Node::Kind::kScalar) {
+      Mismatch(n, "string");
+      return false;
+    }
+    out = n.is_null() ? std::string() : n.text;
+    return true;
+  }
+
+  void ReadArgs(const Node& n, std::vector<std::string>& out) {
+    if (n.is_null()) {
+      out.clear();
+      return;
+    }
+    if (n.kind != Node::Kind::kSequence) return Mismatch(n, "[]string");
+    std::vector<std::string> args;
+    for (const Node* item : n.items) {
+      std::string s;
+      if (ReadText(*item, s)) args.push_back(std::move(s));
+    }
+    out = std::move(args);
+  }
+
+  void ReadEnv(const Node& n, std::map<std::string, std::string>& out) {
+    if (n.is_null()) {
+      out.clear();
+      return;
+    }
+    if (n.kind != Node::Kind::kMapping) return Mismatch(n, "map[string]string");
+    std::map<std::string, std::string> env;
+    for (const auto& [k, v] : n.entries) {
+      std::string name, value;
+      if (ReadText(*k, name) && ReadText(*v, value)) env.insert_or_assign(name, value);
+    }
+    out = std::move(env);
+  }
+
+  std::vector<std::string> errors_;
+};
+
+// --- decoding ----------------------------------------------------------------
+
+std::string_view KindName(const Value& v) {
+  switch (v.kind()) {
+    case Value::Kind::kNull: return "nil";
+    case Value::Kind::kBool: return "bool";
+    case Value::Kind::kInt: return "int";
+    case Value::Kind::kUint: return "uint64";
+    case Value::Kind::kFloat: return "float64";
+    case Value::Kind::kText: return "string";
+    case Value::Kind::kList: return "slice";
+    case Value::Kind::kMap: return "map";
+  }
+  return "";
+}
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The value for a field's key: the exact key, else the first text key equal
+// to it regardless of letter case.
+const Value* Lookup(const Value::Map& m, std::string_view key) {
+  for (const auto& [k, v] : m) {
+    if (k.kind() == Value::Kind::kText && k.as_text() == key) return &v;
+  }
+  for (const auto& [k, v] : m) {
+    if (k.kind() == Value::Kind::kText && EqualFold(k.as_text(), key)) return &v;
+  }
+  return nullptr;
+}
+
+std::string Unconvertible(const std::string& path, std::string_view want, const Value& v) {
+  return "'" + path + "' expected type '" + std::string(want) + "', got unconvertible type '" +
+         std::string(KindName(v)) + "'";
+}
+
+void DecodeRecord(const Value::Map& m, SettingsRecord& record, const std::string& prefix,
+                  std::vector<std::string>& errors) {
+  for (const SettingsField& f : record.Fields()) {
+    std::string path = prefix.empty() ? f.key : prefix + "." + f.key;
+    const Value* v = Lookup(m, f.key);
+    if (v == nullptr || v->is_null()) continue;
+    if (auto* s = std::get_if<std::string*>(&f.value)) {
+      if (v->kind() == Value::Kind::kText) {
+        **s = v->as_text();
+      } else {
+        errors.push_back(Unconvertible(path, "string", *v));
+      }
+    } else if (auto* i = std::get_if<std::int64_t*>(&f.value)) {
+      if (v->kind() == Value::Kind::kInt) {
+        **i = v->as_int();
+      } else if (v->kind() == Value::Kind::kUint) {
+        **i = static_cast<std::int64_t>(v->as_uint());  // bit for bit
+      } else if (v->kind() == Value::Kind::kFloat && std::isfinite(v->as_float()) &&
+                 v->as_float() > -9223372036854775809.0 && v->as_float() < 9223372036854775808.0) {
+        **i = static_cast<std::int64_t>(v->as_float());  // toward zero
+      } else {
+        // Also a float beyond the 64-bit range, an infinity or not-a-number,
+        // which no integer can hold.
+        errors.push_back(Unconvertible(path, "int", *v));
+      }
+    } else if (auto* b = std::get_if<bool*>(&f.value)) {
+      if (v->kind() == Value::Kind::kBool) {
+        **b = v->as_bool();
+      } else {
+        errors.push_back(Unconvertible(path, "bool", *v));
+      }
+    } else {
+      SettingsRecord* nested = std::get<SettingsRecord*>(f.value);
+      if (v->kind() == Value::Kind::kMap) {
+        DecodeRecord(v->as_map(), *nested, path, errors);
+      } else {
+        errors.push_back("'" + path + "' expected a map, got '" + std::string(KindName(*v)) + "'");
+      }
+    }
+  }
+}
+
+// --- masking -----------------------------------------------------------------
+
+bool IsSchemeChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
+         c == '-' || c == '.';
+}
+
+bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool EndsAuthority(char c) {
+  return std::strchr("/?#\"'`<>\\ \t\r\n", c) != nullptr || c == '\0';
+}
+
+}  // namespace
+
+Result<std::string> RenderConfig(const Config& cfg) {
+  Value::List args;
+  for (const auto& a : cfg.Common.Args) args.push_back(Value::Text(a));
+  Value::Map env;
+  for (const auto& [k, v] : cfg.Common.Env) env.emplace_back(Value::Text(k), Value::Text(v));
+  auto [sorted_env, serr] = yaml::SortKeys(Value::MakeMap(std::move(env)));
+  if (serr) return {{}, serr};
+  Value::Map root;
+  root.emplace_back(Value::Text("common"),
+                    Value::MakeMap({{Value::Text("args"), Value::MakeList(std::move(args))},
+                                    {Value::Text("env"), sorted_env},
+                                    {Value::Text("app_path"), Value::Text(cfg.Common.AppPath)}}));
+  if (auto* record = std::get_if<SettingsRecord*>(&cfg.App); record != nullptr && *record != nullptr) {
+    auto [v, err] = RecordValue(**record, 1);
+    if (err) return {{}, err};
+    root.emplace_back(Value::Text("app"), std::move(v));
+  } else if (auto* generic = std::get_if<Value>(&cfg.App)) {
+    auto [v, err] = yaml::SortKeys(*generic);
+    if (err) return {{}, err};
+    root.emplace_back(Value::Text("app"), std::move(v));
+  }
+  return yaml::Write(Value::MakeMap(std::move(root)));
+}
+
+Error ReadConfig(std::string_view bytes, Config& cfg) {
+  auto [doc, err] = yaml::Parse(bytes);
+  if (err) return err;
+  // No document, or a document that is only null: nothing to apply.
+  if (doc->root == nullptr || doc->root->is_null()) return {};
+  Unmarshaler u;
+  u.ReadConfig(*doc->root, cfg);
+  return u.Result();
+}
+
+Error DecodeAppSection(const Config& cfg, SettingsRecord& record) {
+  const Value* v = std::get_if<Value>(&cfg.App);
+  if (v == nullptr || v->is_null()) return {};
+  if (v->kind() != Value::Kind::kMap) {
+    return Error("'' expected a map, got '" + std::string(KindName(*v)) + "'");
+  }
+  std::vector<std::string> errors;
+  DecodeRecord(v->as_map(), record, "", errors);
+  if (errors.empty()) return {};
+  std::sort(errors.begin(), errors.end());
+  std::string msg = std::to_string(errors.size()) + " error(s) decoding:\n";
+  for (const auto& e : errors) msg += "\n* " + e;
+  return Error(msg);
+}
+
+std::string MaskSecrets(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  for (;;) {
+    std::size_t sep = text.find("://", i);
+    if (sep == std::string_view::npos) break;
+    std::size_t scheme = sep;
+    while (scheme > i && IsSchemeChar(text[scheme - 1])) --scheme;
+    while (scheme < sep && !IsAlpha(text[scheme])) ++scheme;  // a scheme begins with a letter
+    std::size_t host = sep + 3;
+    std::size_t end = host;
+    while (end < text.size() && !EndsAuthority(text[end])) ++end;
+    std::string_view authority = text.substr(host, end - host);
+    // The user info ends at the authority's last '@'; its password starts
+    // after the first ':' in it.
+    std::size_t at = authority.rfind('@');
+    std::size_t colon = authority.find(':');
+    if (scheme < sep && at != std::string_view::npos && colon != std::string_view::npos &&
+        colon + 1 < at) {
+      out += text.substr(i, host + colon + 1 - i);
+      out += "xxxxx";
+      i = host + at;
+    } else {
+      out += text.substr(i, host - i);
+      i = host;
+    }
+  }
+  out += text.substr(i);
+  return out;
+}
+
+}  // namespace nomadkit

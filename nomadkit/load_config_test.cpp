@@ -1,0 +1,125 @@
+// App::loadConfig against real files: the sample, the user's file and the
+// "read config:" entry.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "launcher/settings.h"
+#include "nomadkit/nomadkit.h"
+#include "nomadkit/pkg/logging/logger.h"
+#include "nomadkit/pkg/sys/fs.h"
+
+namespace nomadkit {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Capture : public logging::LevelWriter {
+ public:
+  Error WriteLevel(logging::LogLevel, std::string_view entry) override {
+    entries.emplace_back(entry);
+    return {};
+  }
+  std::vector<std::string> entries;
+};
+
+class LoadConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() /
+            ("nk_load_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    capture_ = std::make_shared<Capture>();
+    logger_.reset(capture_, logging::LogLevel::kDebug, {});
+    Log = &logger_;
+    app_.ID = "quayshell";
+    app_.RootPath = root_.string();
+  }
+  void TearDown() override {
+    Log = nullptr;
+    fs::remove_all(root_);
+  }
+
+  std::string Path(const char* name) const { return (root_ / name).string(); }
+  std::string Read(const char* name) const { return sys::ReadFile(Path(name)).value; }
+  void Write(const char* name, std::string_view data) {
+    ASSERT_FALSE(sys::WriteFile(Path(name), data));
+  }
+  bool Logged(std::string_view part) const {
+    for (const auto& e : capture_->entries) {
+      if (e.find(part) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  fs::path root_;
+  std::shared_ptr<Capture> capture_;
+  logging::EventLogger logger_;
+  App app_;
+  quayshell::config record_;
+};
+
+const char kSample[] =
+    "common:\n  args: []\n  env: {}\n  app_path: \"\"\napp:\n  machine:\n    name: default\n"
+    "    host_cidr: 192.168.99.1/24\n    cpu: 1\n    ram: 1024\n    disk: 20000\n"
+    "    shared_name: shared\n    on_exit_stop: false\n    on_exit_remove: false\n";
+
+TEST_F(LoadConfigTest, WithoutUserFile) {
+  ASSERT_FALSE(app_.loadConfig(&record_));
+  EXPECT_EQ(Read("quayshell.sample.yml"), kSample);
+  EXPECT_FALSE(Logged("read config:"));
+  ASSERT_NE(app_.config(), nullptr);
+  EXPECT_EQ(std::get<SettingsRecord*>(app_.config()->App), &record_);
+}
+
+TEST_F(LoadConfigTest, SampleIsRewrittenWhateverTheUserFileSays) {
+  Write("quayshell.sample.yml", "old: content\n");
+  Write("quayshell.yml", "app:\n  machine:\n    cpu: 4\n");
+  ASSERT_FALSE(app_.loadConfig(&record_));
+  EXPECT_EQ(Read("quayshell.sample.yml"), kSample);
+  EXPECT_TRUE(Logged("read config:"));
+  ASSERT_TRUE(std::holds_alternative<yaml::Value>(app_.config()->App));
+}
+
+TEST_F(LoadConfigTest, SecretsMaskedInTheEntryOnly) {
+  Write("quayshell.yml", "common:\n  env:\n    HTTP_PROXY: http://me:s3cret@proxy:3128\n");
+  ASSERT_FALSE(app_.loadConfig(&record_));
+  EXPECT_TRUE(Logged("http://me:xxxxx@proxy:3128"));
+  EXPECT_FALSE(Logged("s3cret"));
+  EXPECT_EQ(app_.config()->Common.Env.at("HTTP_PROXY"), "http://me:s3cret@proxy:3128");
+}
+
+TEST_F(LoadConfigTest, EntryIsLoggedBeforeParsing) {
+  Write("quayshell.yml", "common:\n  env:\n    HOME: @DATA_PATH@\n");
+  Error err = app_.loadConfig(&record_);
+  EXPECT_EQ(err.message(), "yaml: line 3: found character that cannot start any token");
+  EXPECT_TRUE(Logged("read config:"));
+  EXPECT_TRUE(Logged("@DATA_PATH@"));
+}
+
+TEST_F(LoadConfigTest, EmptyUserFile) {
+  Write("quayshell.yml", "");
+  ASSERT_FALSE(app_.loadConfig(&record_));
+  EXPECT_TRUE(Logged("read config:"));
+  EXPECT_EQ(std::get<SettingsRecord*>(app_.config()->App), &record_);
+}
+
+TEST_F(LoadConfigTest, SampleThatCannotBeWrittenFailsStartUp) {
+  // A folder where the sample belongs: no platform lets a file replace it.
+  fs::create_directories(root_ / "quayshell.sample.yml");
+  Write("quayshell.yml", "");
+  EXPECT_TRUE(app_.loadConfig(&record_));
+  EXPECT_FALSE(Logged("read config:"));
+}
+
+TEST_F(LoadConfigTest, NoRecord) {
+  ASSERT_FALSE(app_.loadConfig(nullptr));
+  EXPECT_EQ(Read("quayshell.sample.yml"), "common:\n  args: []\n  env: {}\n  app_path: \"\"\n");
+}
+
+}  // namespace
+}  // namespace nomadkit
