@@ -2,24 +2,21 @@
 // as one JSON line to standard error; afterwards as one text line to the log
 // file, after running the configured hooks.
 //
-//   Log->begin(LogLevel::kError).attachError(err).sendf("Cannot create folder %s", path);
+//   GlobalLogger().begin(LogLevel::kError).attachError(err).sendf("Cannot create folder %s", path);
 //
 // An entry is begun at a level, may carry an error, and is completed with its
 // message. Completing a fatal entry runs the hooks, writes the line and ends
 // the process with exit status 1.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
-#include <mutex>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nomadkit/error.h"
-#include "nomadkit/pkg/sys/fs.h"
 
 namespace nomadkit::logging {
 
@@ -32,13 +29,17 @@ enum class LogLevel : std::uint8_t {
   kPanic = 5,
 };
 
-// "debug", "info", ... ; "" for a value outside the table.
+// "debug", "info", "warn", "error", "fatal", "panic"; "" for a value outside
+// the table.
 std::string_view LevelName(LogLevel level);
+
+// The level whose name is exactly text (lower case); false for anything else.
+bool ParseLevel(std::string_view text, LogLevel* level);
 
 class LogEvent;
 
 // Sees every completed entry before its message is added and before anything
-// is written.
+// is written; may add fields to the entry.
 class EventHook {
  public:
   virtual ~EventHook() = default;
@@ -55,12 +56,15 @@ class LevelWriter {
 class EventLogger;
 
 // One entry being assembled. Returned by EventLogger::begin; an inactive
-// event (its level was filtered out) ignores every call.
+// event (its level was filtered out, or it was sent already) ignores every
+// call.
 class LogEvent {
  public:
   LogEvent() = default;  // inactive
-  LogEvent(LogEvent&&) = default;
-  LogEvent& operator=(LogEvent&&) = default;
+  LogEvent(LogEvent&& other) noexcept;
+  LogEvent& operator=(LogEvent&& other) noexcept;
+  LogEvent(const LogEvent&) = delete;
+  LogEvent& operator=(const LogEvent&) = delete;
 
   bool active() const { return logger_ != nullptr; }
 
@@ -74,12 +78,16 @@ class LogEvent {
   // printf-style with "%s" placeholders only, each filled with the next text.
   template <class... Args>
   void sendf(std::string_view format, const Args&... args) {
+    if (!active()) return;  // a filtered entry costs nothing more
     send(FormatS(format, {std::string_view(args)...}));
   }
 
   // Where the logging statement is: "file:line".
   const std::string& caller() const { return caller_; }
 
+  // Fills each "%s" (or "%v") with the next argument; "%%" is a percent sign.
+  // A missing argument shows as "%!s(MISSING)", surplus ones are listed at the
+  // end as "%!(EXTRA string=...)".
   static std::string FormatS(std::string_view format, std::initializer_list<std::string_view> args);
 
  private:
@@ -90,13 +98,28 @@ class LogEvent {
   std::string caller_;
 };
 
+// Where a logging statement is. Like std::source_location, captured at the
+// call site through a default argument; built on the compiler builtins so that
+// every supported compiler (clang 14 included) has it.
+struct SourceLocation {
+  const char* file = "";
+  unsigned line = 0;
+  static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                          unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 class EventLogger {
  public:
+  // The logger as it is before Configure: JSON lines on standard error,
+  // minimum level debug, the timestamp hook alone.
   EventLogger();
-  ~EventLogger();
+  EventLogger(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
+              std::vector<std::shared_ptr<EventHook>> hooks);
 
   // The location defaults to the logging statement that calls begin.
-  LogEvent begin(LogLevel level, std::source_location loc = std::source_location::current());
+  LogEvent begin(LogLevel level, SourceLocation loc = SourceLocation::current());
 
   // Replaced wholesale by Configure.
   void reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
@@ -124,8 +147,9 @@ void SetGlobalLevel(LogLevel level);
 Result<EventLogger*> Configure(std::string_view level, std::string_view file,
                                std::shared_ptr<EventHook> hook);
 
-// What ends the process after a fatal entry has been written. Tests replace it
-// to observe the order of events; the product never does.
+// What ends the process after a fatal entry has been written (by default
+// std::_Exit, so nothing else runs). Tests replace it to observe the order of
+// events; the product never does. nullptr restores the default.
 using ExitFunc = void (*)(int status);
 void SetExitFuncForTesting(ExitFunc fn);
 
