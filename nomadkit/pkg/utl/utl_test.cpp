@@ -121,12 +121,12 @@ TEST_F(UtlTest, OverrideEnvRefusalIsLoggedAndLeavesValue) {
 TEST_F(UtlTest, OverrideEnvReachesAStartedProcess) {
   OverrideEnv("QS_UTL_CHILD", "seen by child");
 #ifdef _WIN32
-  auto [res, err] = proc::Cmd({"cmd", {"/c", "echo %QS_UTL_CHILD%"}, "", true});
+  auto [res, err] = proc::Cmd({"cmd", {"/c", "set", "QS_UTL_CHILD"}, "", true});
 #else
-  auto [res, err] = proc::Cmd({"sh", {"-c", "printf %s \"$QS_UTL_CHILD\""}, "", true});
+  auto [res, err] = proc::Cmd({"sh", {"-c", "echo QS_UTL_CHILD=$QS_UTL_CHILD"}, "", true});
 #endif
   ASSERT_FALSE(err) << err.message();
-  EXPECT_EQ(res.Stdout, "seen by child");
+  EXPECT_NE(res.Stdout.find("QS_UTL_CHILD=seen by child"), std::string::npos) << res.Stdout;
 }
 
 }  // namespace
