@@ -71,6 +71,20 @@ class UtlTest : public ::testing::Test {
             std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
             std::to_string(n++);
   }
+  void TearDown() override { RemoveTree(root_); }
+
+  static void RemoveTree(const std::string& path) {
+    auto [entries, err] = sys::ReadDir(path);
+    for (const auto& e : entries) {
+      if (e.is_dir) {
+        RemoveTree(path + "\\" + e.name);
+      } else {
+        sys::Remove(path + "\\" + e.name);
+      }
+    }
+    sys::Remove(path);
+  }
+
   std::shared_ptr<Capture> capture_;
   std::string root_;
 };

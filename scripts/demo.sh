@@ -1,0 +1,87 @@
+#!/bin/sh
+# The launcher's whole job in one command: builds quayshell.exe for Windows,
+# lays out a ready portable root folder in build/demo with stand-ins of our
+# own for Git Bash and docker-machine, runs it under Wine, and shows what the
+# stand-ins received and the log file.
+#
+#   scripts/demo.sh
+#
+# QUAYSHELL_BUILD_DIR names another Windows build folder than the preset's.
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd)
+
+./scripts/setup.sh
+
+build=${QUAYSHELL_BUILD_DIR:-}
+if [ -z "$build" ]; then
+  build=$top/build/mingw
+  cmake --preset mingw >/dev/null
+else
+  case $build in /*) ;; *) build=$top/$build ;; esac
+  cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" --target quayshell bash_standin docker_machine_standin -j"$(nproc)"
+
+# The portable root folder:
+#   quayshell.exe  nomadinfo.json  quayshell.yml
+#   app\start.sh  app\docker-machine.exe  app\git\bin\bash.exe  app\git\post-install.bat
+demo=$top/build/demo
+rm -rf "$demo"
+mkdir -p "$demo/app/git/bin"
+cp "$build/launcher/quayshell.exe" "$demo/quayshell.exe"
+cp "$build/tests/bash_standin.exe" "$demo/app/git/bin/bash.exe"
+cp "$build/tests/docker_machine_standin.exe" "$demo/app/docker-machine.exe"
+cat >"$demo/nomadinfo.json" <<'JSON'
+{
+  "id": "docker-toolbox-portable",
+  "guid": "{9c2ad1a2-3e43-4bd8-9f6e-1d1fa0a9c1b2}",
+  "name": "Docker Toolbox",
+  "version": "19.03.1",
+  "release": "1",
+  "date": "2019-08-01",
+  "publisher": "Docker, Inc.",
+  "url": "https://github.com/docker/toolbox",
+  "nomadkit_version": "0.1.0"
+}
+JSON
+cat >"$demo/app/start.sh" <<'SH'
+#!/bin/bash
+# Docker Toolbox's start script goes here; the demo's Git Bash stand-in only
+# shows that it was handed this file.
+SH
+# Git's post-install step, run through Wine's cmd; this one only reports.
+printf '@echo off\r\n>>"%%STANDIN_REPORT%%" echo [post-install]\r\n>>"%%STANDIN_REPORT%%" echo script=%%~f0\r\nexit 0\r\n' \
+  >"$demo/app/git/post-install.bat"
+cat >"$demo/quayshell.yml" <<'YML'
+common:
+  env:
+    DOCKER_CACHE: '@DATA_PATH@\cache'
+app:
+  machine:
+    name: demo
+    cpu: 2
+    ram: 2048
+    on_exit_stop: true
+YML
+
+# The stand-ins append what they received here (Wine maps / to drive Z:).
+report=$demo/stand-ins.txt
+STANDIN_REPORT=$(printf 'Z:%s' "$report" | tr / '\\')
+export STANDIN_REPORT
+
+echo "== Running $demo/quayshell.exe under Wine"
+echo "   (the Git Bash stand-in prints what it received in the launcher's console)"
+set +e
+./scripts/with-wine.sh "$top/cmake/wine-run.sh" "$(printf 'Z:%s' "$demo/quayshell.exe" | tr / '\\')"
+status=$?
+set -e
+echo "== quayshell.exe ended with exit status $status"
+echo
+echo "== What the stand-ins received ($report)"
+cat "$report" 2>/dev/null || echo "(nothing: no stand-in was started)"
+echo
+echo "== The log file ($demo/log/quayshell.log)"
+cat "$demo/log/quayshell.log" 2>/dev/null || echo "(no log file)"
+exit "$status"

@@ -1,0 +1,247 @@
+#include "tests/e2e/fixture.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <thread>
+
+#include "tests/e2e/text.h"
+
+namespace e2e {
+
+const char kInfo[] = R"({
+  "id": "docker-toolbox-portable",
+  "guid": "{9c2ad1a2-3e43-4bd8-9f6e-1d1fa0a9c1b2}",
+  "name": "Docker Toolbox",
+  "version": "19.03.1",
+  "release": "2",
+  "date": "2019-08-01",
+  "publisher": "Docker, Inc.",
+  "url": "https://github.com/docker/toolbox",
+  "nomadkit_version": "0.1.0"
+}
+)";
+
+std::string BoxText(const std::string& message) { return "An error has occurred.\n\n" + message; }
+
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 180000;
+
+std::string TempBase() {
+  static const std::string base = [] {
+    wchar_t buf[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buf);
+    std::wstring temp(buf, n);
+    wchar_t longbuf[32768];
+    if (DWORD m = GetLongPathNameW(temp.c_str(), longbuf, 32768); m > 0 && m < 32768) {
+      temp.assign(longbuf, m);
+    }
+    while (!temp.empty() && temp.back() == L'\\') temp.pop_back();
+    return Utf8(temp) + "\\qs-e2e-" + std::to_string(GetCurrentProcessId());
+  }();
+  return base;
+}
+
+std::string CaseName() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info == nullptr ? "case" : std::string(info->test_suite_name()) + "." + info->name();
+  for (char& c : name) {
+    if (c == '/' || c == '\\' || c == ':') c = '_';
+  }
+  return name;
+}
+
+void Copy(const std::string& from, const std::string& to) {
+  std::filesystem::create_directories(FsPath(to).parent_path());
+  std::filesystem::copy_file(FsPath(from), FsPath(to),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+// The harness's environment with the variables of other cases removed, the
+// report path added and the run's own settings applied.
+std::wstring EnvironmentBlock(const Root& root, const RunOptions& options) {
+  std::vector<std::pair<std::wstring, std::wstring>> vars;
+  wchar_t* block = GetEnvironmentStringsW();
+  for (const wchar_t* p = block; *p != L'\0'; p += wcslen(p) + 1) {
+    std::wstring entry(p);
+    size_t eq = entry.find(L'=', 1);
+    if (eq == std::wstring::npos) continue;
+    vars.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
+  }
+  FreeEnvironmentStringsW(block);
+
+  auto upper = [](std::wstring s) {
+    CharUpperBuffW(s.data(), static_cast<DWORD>(s.size()));
+    return s;
+  };
+  auto erase = [&](const std::wstring& name) {
+    std::erase_if(vars, [&](const auto& v) { return upper(v.first) == upper(name); });
+  };
+  std::erase_if(vars, [&](const auto& v) {
+    std::wstring n = upper(v.first);
+    for (const wchar_t* prefix : {L"MACHINE_", L"DOCKER_", L"E2E_", L"BASH_STANDIN_", L"DM_STANDIN_", L"STANDIN_"}) {
+      if (n.rfind(prefix, 0) == 0) return true;
+    }
+    return false;
+  });
+  vars.emplace_back(L"STANDIN_REPORT", Wide(root.Report()));
+  for (const auto& [name, value] : options.env) {
+    erase(Wide(name));
+    if (value) vars.emplace_back(Wide(name), Wide(*value));
+  }
+
+  std::wstring out;
+  for (const auto& [name, value] : vars) out += name + L"=" + value + L'\0';
+  out += L'\0';
+  return out;
+}
+
+}  // namespace
+
+Root::Root(const std::string& root_name) {
+  dir_ = TempBase() + "\\" + CaseName();
+  path_ = dir_ + "\\" + root_name;
+  std::error_code ec;
+  std::filesystem::remove_all(FsPath(dir_), ec);
+  std::filesystem::create_directories(FsPath(path_));
+  Copy(BuildPath(E2E_QUAYSHELL), At("quayshell.exe"));
+  WriteFile(At("nomadinfo.json"), kInfo);
+}
+
+Root::~Root() {
+  if (::testing::Test::HasFailure()) {
+    std::printf("kept the case folder %s\n", dir_.c_str());
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(FsPath(dir_), ec);
+  std::filesystem::remove(FsPath(TempBase()), ec);  // only once it is empty
+}
+
+void Root::AddApp(std::optional<std::string> app_dir) {
+  std::string app = app_dir.value_or(At("app"));
+  Copy(BuildPath(E2E_BASH_STANDIN), Join(app, "git\\bin\\bash.exe"));
+  Copy(BuildPath(E2E_DOCKER_MACHINE_STANDIN), Join(app, "docker-machine.exe"));
+  WriteFile(Join(app, "start.sh"), "#!/bin/bash\n# Docker Toolbox's start script\n");
+}
+
+void Root::AddPostInstall(int exit_code, std::optional<std::string> app_dir) {
+  std::string app = app_dir.value_or(At("app"));
+  WriteFile(Join(app, "git\\post-install.bat"),
+            "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\nexit " +
+                std::to_string(exit_code) + "\r\n");
+}
+
+void Root::Config(const std::string& yml) { WriteFile(At("quayshell.yml"), yml); }
+
+void Root::Info(std::optional<std::string> json) {
+  if (json) {
+    WriteFile(At("nomadinfo.json"), *json);
+  } else {
+    std::filesystem::remove(FsPath(At("nomadinfo.json")));
+  }
+}
+
+void Root::AddDecoy() {
+  WriteFile(Join(dir_, "decoy.bat"), "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [decoy]\r\n");
+}
+
+std::vector<std::string> Outcome::Messages(const std::string& level) const {
+  std::vector<std::string> out;
+  for (const LogEntry& e : log) {
+    if (e.level == level) out.push_back(e.message);
+  }
+  return out;
+}
+
+std::vector<const Block*> Outcome::Of(const std::string& program) const {
+  std::vector<const Block*> out;
+  for (const Block& b : reports) {
+    if (b.program == program) out.push_back(&b);
+  }
+  return out;
+}
+
+const LogEntry* Outcome::Find(const std::string& level, const std::string& message) const {
+  for (const LogEntry& e : log) {
+    if (e.level == level && e.message == message) return &e;
+  }
+  return nullptr;
+}
+
+std::string Outcome::Describe() const {
+  std::string out = "status " + std::to_string(status) + "\nlog:\n" + e2e::Describe(log) + "programs:";
+  for (const Block& b : reports) out += " " + b.program;
+  out += "\nboxes:";
+  for (const auto& box : boxes) out += " [" + box.title + ": " + box.text + "]";
+  return out + "\nconsole:\n" + console + "\n";
+}
+
+Outcome RunLauncher(const Root& root, const RunOptions& options) {
+  std::string exe = root.At("quayshell.exe");
+  std::wstring cmdline = Wide(options.argv0.value_or("\"" + exe + "\""));
+  std::wstring cwd = Wide(options.cwd.value_or(root.dir()));
+  std::wstring env = EnvironmentBlock(root, options);
+  std::error_code ec;
+  std::filesystem::remove(FsPath(root.Report()), ec);
+
+  // Standard input from a file holding one line, output and error into one file.
+  const std::string input_path = Join(root.dir(), "console-in.txt");
+  const std::string console_path = Join(root.dir(), "console.txt");
+  WriteFile(input_path, std::string(kConsoleInput) + "\r\n");
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE input = CreateFileW(Wide(input_path).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE console = CreateFileW(Wide(console_path).c_str(), FILE_APPEND_DATA,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = input;
+  si.hStdOutput = console;
+  si.hStdError = console;
+  PROCESS_INFORMATION pi{};
+  Outcome out;
+  BOOL started = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT, env.data(), cwd.c_str(), &si, &pi);
+  DWORD start_error = GetLastError();
+  CloseHandle(input);
+  CloseHandle(console);
+  if (!started) {
+    ADD_FAILURE() << "cannot start " << exe << ": error " << start_error;
+    return out;
+  }
+  CloseHandle(pi.hThread);
+
+  std::atomic<bool> stop{false};
+  std::vector<standin::Box> boxes;
+  std::thread reader([&] { boxes = standin::WatchBoxes(pi.dwProcessId, stop); });
+  if (WaitForSingleObject(pi.hProcess, kRunTimeoutMs) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "quayshell.exe did not end; stopped it";
+    TerminateProcess(pi.hProcess, 99);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(pi.hProcess, &status);
+  CloseHandle(pi.hProcess);
+  stop = true;
+  reader.join();
+
+  out.status = status;
+  out.boxes = std::move(boxes);
+  std::string log_path = options.log_root.value_or(root.path()) + "\\log\\quayshell.log";
+  out.log_exists = Exists(log_path);
+  out.log = ParseLog(ReadFile(log_path));
+  out.reports = ParseReport(ReadFile(root.Report()));
+  out.console = ReadFile(console_path);
+  std::erase(out.console, '\r');  // the C runtime's text mode writes CRLF
+  return out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,91 @@
+// A portable root folder in a temporary folder of its own, and one run of the
+// real quayshell.exe in it, with the stand-ins in place of Git Bash and
+// docker-machine and a message-box reader that records and closes every box.
+//
+//   <temp>\qs-e2e-<pid>\<case>\          the case folder: report.txt, decoy.bat
+//   <temp>\qs-e2e-<pid>\<case>\<root>\   quayshell.exe, nomadinfo.json, app\...
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/log_file.h"
+#include "tests/e2e/reports.h"
+#include "tests/e2e/text.h"
+#include "tests/standins/msgbox_reader.h"
+
+namespace e2e {
+
+extern const char kInfo[];  // a valid nomadinfo.json
+
+// The box text of a fatal entry with this message.
+std::string BoxText(const std::string& message);
+inline constexpr char kBoxTitle[] = "Docker Toolbox portable";
+inline constexpr char kInitFailed[] = "Cannot initialize application. See log file for more info.";
+
+class Root {
+ public:
+  // A root folder named root_name, holding quayshell.exe and a valid
+  // nomadinfo.json only. The case folder is named after the running test.
+  explicit Root(const std::string& root_name = "root");
+  ~Root();  // removes the case folder unless the test failed
+  Root(const Root&) = delete;
+  Root& operator=(const Root&) = delete;
+
+  const std::string& dir() const { return dir_; }    // the case folder
+  const std::string& path() const { return path_; }  // the root folder
+  std::string At(const std::string& rel) const { return Join(path_, rel); }
+  std::string Report() const { return Join(dir_, "report.txt"); }
+
+  // Stand-ins in app_dir (a full path; default the root's app folder):
+  // git\bin\bash.exe, docker-machine.exe and start.sh.
+  void AddApp(std::optional<std::string> app_dir = std::nullopt);
+  // git\post-install.bat in app_dir ending cmd with exit_code.
+  void AddPostInstall(int exit_code, std::optional<std::string> app_dir = std::nullopt);
+  // quayshell.yml with this text.
+  void Config(const std::string& yml);
+  // nomadinfo.json with this text, or none at all.
+  void Info(std::optional<std::string> json);
+  // decoy.bat in the case folder, the launcher's current folder: a command
+  // line that cmd splits at a special character of the root folder's name
+  // would run it.
+  void AddDecoy();
+
+ private:
+  std::string dir_;
+  std::string path_;
+};
+
+struct RunOptions {
+  std::optional<std::string> argv0;  // the command line's program part; default the quoted full path
+  std::optional<std::string> cwd;    // default the case folder
+  // Variables set (or, with nullopt, removed) in the launcher's environment.
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  // The folder whose log\quayshell.log is read; default the root folder.
+  std::optional<std::string> log_root;
+};
+
+struct Outcome {
+  unsigned long status = 0;
+  bool log_exists = false;
+  std::vector<LogEntry> log;
+  std::vector<Block> reports;
+  std::vector<standin::Box> boxes;
+  std::string console;  // what the launcher and its shell wrote to standard output and error
+
+  std::vector<std::string> Messages(const std::string& level) const;
+  std::vector<const Block*> Of(const std::string& program) const;
+  const LogEntry* Find(const std::string& level, const std::string& message) const;
+  std::string Describe() const;  // for failure messages
+};
+
+// The line the launcher finds on its standard input.
+inline constexpr char kConsoleInput[] = "typed into the console";
+
+// Runs quayshell.exe of the root to its end (fails the test after a generous
+// time-out) and collects what happened.
+Outcome RunLauncher(const Root& root, const RunOptions& options = {});
+
+}  // namespace e2e

@@ -1,0 +1,266 @@
+// The frame's start-up as the real program goes through it: the root folder
+// from the program's own path, the metadata file, the configuration, the
+// placeholders, and the error boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+
+namespace e2e {
+namespace {
+
+// Test names show a case by its name.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string Replace(std::string text, char from, char to) {
+  for (char& c : text) {
+    if (c == from) c = to;
+  }
+  return text;
+}
+
+// A fatal start-up failure: one box with the message, the fatal entry last.
+void ExpectInitFailure(const Outcome& out) {
+  EXPECT_EQ(out.status, 1u) << out.Describe();
+  ASSERT_FALSE(out.log.empty()) << out.Describe();
+  EXPECT_EQ(out.log.back().level, "FTL");
+  EXPECT_EQ(out.log.back().message, kInitFailed);
+  EXPECT_FALSE(out.log.back().error.empty()) << "no error attached";
+  ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+  EXPECT_EQ(out.boxes[0].title, kBoxTitle);
+  EXPECT_EQ(out.boxes[0].text, BoxText(kInitFailed));
+  EXPECT_TRUE(out.reports.empty()) << out.Describe();
+}
+
+// The program's first argument as the command line gives it.
+struct Argv0Case {
+  const char* name;
+  std::function<std::string(const Root&)> argv0;
+  std::function<std::string(const Root&)> cwd;
+};
+
+class RootFolderTest : public ::testing::TestWithParam<Argv0Case> {};
+
+TEST_P(RootFolderTest, ComesFromTheProgramsOwnPath) {
+  const Argv0Case& c = GetParam();
+  Root root;
+  root.AddApp();
+  std::string cwd = c.cwd(root);
+  std::filesystem::create_directories(FsPath(cwd));
+
+  Outcome out = RunLauncher(root, {.argv0 = c.argv0(root), .cwd = cwd});
+
+  EXPECT_EQ(out.status, 0u) << out.Describe();
+  EXPECT_TRUE(out.log_exists);
+  EXPECT_NE(out.Find("INF", "Root path: " + root.path()), nullptr) << out.Describe();
+  EXPECT_EQ(out.Of("bash").size(), 1u) << out.Describe();
+}
+
+std::string CaseFolder(const Root& r) { return r.dir(); }
+std::string Quoted(const std::string& path) { return "\"" + path + "\""; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Argv0, RootFolderTest,
+    ::testing::Values(
+        Argv0Case{"FullPath", [](const Root& r) { return Quoted(r.At("quayshell.exe")); }, CaseFolder},
+        Argv0Case{"DotElements",
+                  [](const Root& r) { return Quoted(r.dir() + "\\sub\\..\\root\\.\\quayshell.exe"); },
+                  CaseFolder},
+        Argv0Case{"ForwardSlashes",
+                  [](const Root& r) { return Quoted(Replace(r.At("quayshell.exe"), '\\', '/')); },
+                  CaseFolder},
+        Argv0Case{"RepeatedSeparators",
+                  [](const Root& r) { return Quoted(r.dir() + "\\\\root\\\\quayshell.exe"); },
+                  CaseFolder},
+        Argv0Case{"BareNameInRoot", [](const Root&) { return std::string("quayshell.exe"); },
+                  [](const Root& r) { return r.path(); }},
+        Argv0Case{"RelativeFromSibling",
+                  [](const Root&) { return std::string("..\\root\\quayshell.exe"); },
+                  [](const Root& r) { return r.dir() + "\\other"; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameE2e, BareNameFromAnotherFolderHasNoMetadata) {
+  Root root;
+  root.AddApp();
+
+  // The root folder is then the current folder, which has no nomadinfo.json.
+  Outcome out = RunLauncher(root, {.argv0 = "quayshell.exe", .cwd = root.dir(), .log_root = root.dir()});
+
+  ExpectInitFailure(out);
+  EXPECT_EQ(out.log.size(), 1u) << out.Describe();
+}
+
+// nomadinfo.json: what fails start-up and what fills the banner.
+struct InfoCase {
+  const char* name;
+  std::optional<std::string> json;  // nullopt: no file
+  // The banner's three value entries; empty: start-up fails.
+  std::vector<std::string> banner;
+};
+
+class MetadataTest : public ::testing::TestWithParam<InfoCase> {};
+
+TEST_P(MetadataTest, IsReadUnderItsRules) {
+  const InfoCase& c = GetParam();
+  Root root;
+  root.AddApp();
+  root.Info(c.json);
+
+  Outcome out = RunLauncher(root);
+
+  if (c.banner.empty()) {
+    ExpectInitFailure(out);
+    // Nothing of the banner: the fatal entry is all the log holds.
+    EXPECT_EQ(out.log.size(), 1u) << out.Describe();
+    return;
+  }
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  std::vector<std::string> info = out.Messages("INF");
+  ASSERT_GE(info.size(), 4u) << out.Describe();
+  EXPECT_EQ(std::vector<std::string>(info.begin() + 1, info.begin() + 4), c.banner);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Info, MetadataTest,
+    ::testing::Values(
+        InfoCase{"Missing", std::nullopt, {}},
+        InfoCase{"NotJson", "{\"version\": ", {}},
+        InfoCase{"ByteOrderMark", std::string("\xEF\xBB\xBF") + kInfo, {}},
+        InfoCase{"TopLevelArray", "[]", {}},
+        InfoCase{"NumberValue", "{\"version\": 19}", {}},
+        InfoCase{"TrailingContent", "{} {}", {}},
+        InfoCase{"Null",
+                 "null",
+                 {"Starting Docker Toolbox - (nomadkit )...", "Release date: ", "Publisher:  ()"}},
+        InfoCase{"EmptyObject",
+                 "{}",
+                 {"Starting Docker Toolbox - (nomadkit )...", "Release date: ", "Publisher:  ()"}},
+        InfoCase{"KeysInOtherCase",
+                 R"({"Version": "1.2", "RELEASE": "3", "Nomadkit_Version": "0.9", "Date": "today",
+                     "PUBLISHER": "Me", "Url": "http://x", "extra": "ignored", "name": null})",
+                 {"Starting Docker Toolbox 1.2-3 (nomadkit 0.9)...", "Release date: today",
+                  "Publisher: Me (http://x)"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A configuration that start-up cannot use ends it after the banner.
+struct BadConfigCase {
+  const char* name;
+  const char* yml;
+};
+
+class BadConfigTest : public ::testing::TestWithParam<BadConfigCase> {};
+
+TEST_P(BadConfigTest, EndsStartUpAfterTheBanner) {
+  Root root;
+  root.AddApp();
+  root.Config(GetParam().yml);
+
+  Outcome out = RunLauncher(root);
+
+  ExpectInitFailure(out);
+  EXPECT_NE(out.Find("INF", "--------"), nullptr) << out.Describe();
+  EXPECT_EQ(out.Find("INF", "Setting machine environment..."), nullptr) << out.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Config, BadConfigTest,
+    ::testing::Values(BadConfigCase{"NotYaml", "app: [\n"},
+                      BadConfigCase{"WrongKind", "app:\n  machine:\n    cpu: lots\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FrameE2e, EnvSectionExpandsPlaceholders) {
+  Root root;
+  root.AddApp();
+  root.Config(
+      "common:\n  env:\n"
+      "    E2E_ROOT: '@ROOT_PATH@'\n"
+      "    E2E_APP: '@APP_PATH@'\n"
+      "    E2E_DATA: '@DATA_PATH@'\n"
+      "    E2E_CACHE: '@DRIVE_LETTER@:\\cache'\n"
+      "    E2E_MANY: '@DATA_PATH@;@ROOT_PATH@;@DATA_PATH@'\n"
+      "    E2E_CASE: '@root_path@ @Drive_Letter@'\n"
+      "    E2E_PLAIN: plain\n");
+
+  Outcome out = RunLauncher(root);
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  ASSERT_EQ(out.Of("bash").size(), 1u) << out.Describe();
+  std::map<std::string, std::string> vars;
+  for (const auto& [k, v] : out.Of("bash")[0]->Env("E2E_")) vars[k] = v;
+  const std::string data = root.At("data");
+  EXPECT_EQ(vars, (std::map<std::string, std::string>{
+                      {"E2E_ROOT", root.path()},
+                      {"E2E_APP", root.At("app")},
+                      {"E2E_DATA", data},
+                      {"E2E_CACHE", root.path().substr(0, 1) + ":\\cache"},
+                      {"E2E_MANY", data + ";" + root.path() + ";" + data},
+                      {"E2E_CASE", "@root_path@ @Drive_Letter@"},
+                      {"E2E_PLAIN", "plain"},
+                  }));
+  EXPECT_NE(out.Find("INF", "Setting environment variables from config..."), nullptr);
+}
+
+TEST(FrameE2e, LogFileThatCannotBeOpenedIsBoxedBeforeTheLoggerExists) {
+  Root root;
+  root.AddApp();
+  WriteFile(root.At("log"), "a file where the log folder belongs");
+
+  Outcome out = RunLauncher(root);
+
+  EXPECT_EQ(out.status, 1u) << out.Describe();
+  EXPECT_FALSE(IsFolder(root.At("log")));
+  EXPECT_TRUE(out.reports.empty()) << out.Describe();
+  ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+  EXPECT_EQ(out.boxes[0].title, kBoxTitle);
+  const std::string head = BoxText("");
+  EXPECT_EQ(out.boxes[0].text.substr(0, head.size()), head);
+  EXPECT_GT(out.boxes[0].text.size(), head.size()) << "no platform message";
+}
+
+TEST(FrameE2e, ErrorEntriesShowNoBox) {
+  Root root;
+  root.AddApp();
+  WriteFile(root.At("data"), "a file where the data folder belongs");
+
+  Outcome out = RunLauncher(root);
+
+  EXPECT_EQ(out.status, 0u) << out.Describe();
+  std::vector<std::string> errors = out.Messages("ERR");
+  ASSERT_FALSE(errors.empty()) << out.Describe();
+  EXPECT_EQ(errors[0], "Cannot create folder " + root.At("data"));
+  EXPECT_TRUE(out.boxes.empty()) << out.Describe();
+  EXPECT_EQ(out.Of("bash").size(), 1u) << out.Describe();
+}
+
+TEST(FrameE2e, EveryRunAppendsToTheLogAndRewritesTheSample) {
+  Root root;
+  root.AddApp();
+  WriteFile(root.At("quayshell.sample.yml"), "stale\n");
+
+  Outcome first = RunLauncher(root);
+  Outcome second = RunLauncher(root);
+
+  EXPECT_EQ(first.status, 0u) << first.Describe();
+  EXPECT_EQ(second.status, 0u) << second.Describe();
+  std::vector<std::string> info = second.Messages("INF");
+  EXPECT_EQ(std::count(info.begin(), info.end(), "--------"), 2) << second.Describe();
+  EXPECT_EQ(std::count(info.begin(), info.end(), "Exiting..."), 2) << second.Describe();
+  std::string sample = ReadFile(root.At("quayshell.sample.yml"));
+  EXPECT_NE(sample, "stale\n");
+  EXPECT_NE(sample.find("on_exit_remove: false"), std::string::npos) << sample;
+}
+
+}  // namespace
+}  // namespace e2e

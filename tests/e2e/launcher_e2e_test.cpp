@@ -1,0 +1,463 @@
+// The launcher's whole job, run for real: quayshell.exe in a fixture root
+// folder with stand-ins for Git Bash and docker-machine.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+
+namespace e2e {
+namespace {
+
+// Test names show a case by its name.
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+using Vars = std::map<std::string, std::string>;
+
+std::string Slashes(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+std::string ShellCommandLine(const std::string& app) { return " --login -i \"" + app + "\\start.sh\""; }
+
+Vars MachineVars(const Root& root, Vars overrides = {}) {
+  Vars vars = {
+      {"MACHINE_NAME", "default"},
+      {"MACHINE_HOST_CIDR", "192.168.99.1/24"},
+      {"MACHINE_CPU", "1"},
+      {"MACHINE_RAM", "1024"},
+      {"MACHINE_DISK", "20000"},
+      {"MACHINE_STORAGE_PATH", Slashes(root.At("data\\storage"))},
+      {"MACHINE_SHARED_NAME", "shared"},
+      {"MACHINE_SHARED_PATH", root.At("data\\shared")},
+  };
+  for (const auto& [k, v] : overrides) vars[k] = v;
+  return vars;
+}
+
+Vars ReportedVars(const Block& block, const std::string& prefix) {
+  Vars vars;
+  for (const auto& [k, v] : block.Env(prefix)) vars[k] = v;
+  return vars;
+}
+
+// The one Git Bash start of a run; fails the test when there was none.
+const Block& Shell(const Outcome& out) {
+  static const Block none;
+  auto shells = out.Of("bash");
+  EXPECT_EQ(shells.size(), 1u) << out.Describe();
+  return shells.empty() ? none : *shells.front();
+}
+
+std::vector<std::string> Programs(const Outcome& out) {
+  std::vector<std::string> programs;
+  for (const Block& b : out.reports) programs.push_back(b.program);
+  return programs;
+}
+
+// The info entries of a run, with the bracketed ones only when they apply.
+struct LogOrderCase {
+  const char* name;
+  std::optional<std::string> yml;
+  bool post_install;
+  bool env_entry;
+};
+
+class LogOrderTest : public ::testing::TestWithParam<LogOrderCase> {};
+
+TEST_P(LogOrderTest, InfoEntriesComeInTheRunsOrder) {
+  const LogOrderCase& c = GetParam();
+  Root root;
+  root.AddApp();
+  if (c.post_install) root.AddPostInstall(0);
+  if (c.yml) root.Config(*c.yml);
+
+  Outcome out = RunLauncher(root, {.env = {{"BASH_STANDIN_READ_STDIN", "1"}}});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  std::vector<std::string> info = out.Messages("INF");
+  // The "Configuration:" entry carries the YAML document; only its head is fixed here.
+  for (std::string& m : info) {
+    if (m.rfind("Configuration:\n", 0) == 0) m = "Configuration:";
+  }
+  std::vector<std::string> expected = {
+      "--------",
+      "Starting Docker Toolbox 19.03.1-2 (nomadkit 0.1.0)...",
+      "Release date: 2019-08-01",
+      "Publisher: Docker, Inc. (https://github.com/docker/toolbox)",
+      "Root path: " + root.path(),
+      "Loading main configuration...",
+  };
+  if (c.yml) expected.push_back("read config:\n" + *c.yml);
+  expected.push_back("Decoding app configuration...");
+  expected.push_back("Configuration:");
+  if (c.env_entry) expected.push_back("Setting environment variables from config...");
+  if (c.post_install) expected.push_back("Initializing git...");
+  expected.insert(expected.end(), {"Setting machine environment...", "Adding app to PATH...",
+                                   "Starting up the shell... ", "Exiting..."});
+  EXPECT_EQ(info, expected) << out.Describe();
+  EXPECT_EQ(out.log.size(), info.size()) << "entries other than info:\n" << out.Describe();
+  EXPECT_TRUE(out.boxes.empty()) << out.Describe();
+
+  std::vector<std::string> programs = {"bash"};
+  if (c.post_install) programs.insert(programs.begin(), "post-install");
+  EXPECT_EQ(Programs(out), programs);
+
+  const Block& shell = Shell(out);
+  EXPECT_EQ(shell.Get("cmdline"), ShellCommandLine(root.At("app")));
+  EXPECT_EQ(shell.Get("cwd"), root.At("app"));
+  EXPECT_EQ(shell.Get("exe"), root.At("app\\git\\bin\\bash.exe"));
+  // The shell has the launcher's own standard handles.
+  EXPECT_EQ(shell.Get("stdin"), kConsoleInput);
+  EXPECT_NE(out.console.find("[bash]\ncmdline=" + ShellCommandLine(root.At("app"))), std::string::npos)
+      << out.console;
+  for (const char* folder : {"log", "data", "data\\shared", "data\\storage"}) {
+    EXPECT_TRUE(IsFolder(root.At(folder))) << folder;
+  }
+  EXPECT_TRUE(Exists(root.At("quayshell.sample.yml")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LogOrderTest,
+    ::testing::Values(
+        LogOrderCase{"NoConfigNoPostInstall", std::nullopt, false, false},
+        LogOrderCase{"EmptyEnvSection", "common:\n  env: {}\n", false, false},
+        LogOrderCase{"EnvAndPostInstall",
+                     "common:\n  env:\n    E2E_CACHE: '@DATA_PATH@\\cache'\napp:\n  machine:\n"
+                     "    name: dev\n",
+                     true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What runs when the shell has ended.
+struct ExitCase {
+  const char* name;
+  std::optional<std::string> yml;
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  std::optional<std::vector<std::string>> docker_machine_args;  // nullopt: not run
+  std::string error;  // the error of "docker-machine command error"; empty: no such entry
+};
+
+class ExitActionTest : public ::testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitActionTest, RunsDockerMachineAsConfigured) {
+  const ExitCase& c = GetParam();
+  Root root;
+  root.AddApp();
+  if (c.yml) root.Config(*c.yml);
+
+  Outcome out = RunLauncher(root, {.env = c.env});
+
+  EXPECT_EQ(out.status, 0u) << out.Describe();
+  std::vector<std::string> info = out.Messages("INF");
+  ASSERT_FALSE(info.empty()) << out.Describe();
+  EXPECT_EQ(info.back(), "Exiting...") << out.Describe();
+  EXPECT_EQ(Programs(out).front(), "bash");
+
+  auto runs = out.Of("docker-machine");
+  if (c.docker_machine_args) {
+    ASSERT_EQ(runs.size(), 1u) << out.Describe();
+    EXPECT_EQ(runs[0]->All("arg"), *c.docker_machine_args);
+    EXPECT_EQ(runs[0]->Get("exe"), root.At("app\\docker-machine.exe"));
+  } else {
+    EXPECT_TRUE(runs.empty()) << out.Describe();
+  }
+
+  const LogEntry* failed = out.Find("ERR", "docker-machine command error");
+  if (c.error.empty()) {
+    EXPECT_EQ(failed, nullptr) << out.Describe();
+  } else {
+    ASSERT_NE(failed, nullptr) << out.Describe();
+    EXPECT_EQ(failed->error, c.error);
+    EXPECT_EQ(&out.log.back(), failed) << out.Describe();
+  }
+  EXPECT_TRUE(out.boxes.empty()) << out.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, ExitActionTest,
+    ::testing::Values(
+        ExitCase{"BothFlagsRemove",
+                 "app:\n  machine:\n    on_exit_stop: true\n    on_exit_remove: true\n",
+                 {}, std::vector<std::string>{"rm", "-f", "default"}, ""},
+        ExitCase{"RemoveOnly", "app:\n  machine:\n    name: dev\n    on_exit_remove: true\n",
+                 {}, std::vector<std::string>{"rm", "-f", "dev"}, ""},
+        ExitCase{"StopOnly", "app:\n  machine:\n    name: my box\n    on_exit_stop: true\n",
+                 {}, std::vector<std::string>{"stop", "my box"}, ""},
+        ExitCase{"YamlYesIsTrue", "app:\n  machine:\n    on_exit_stop: yes\n", {},
+                 std::vector<std::string>{"stop", "default"}, ""},
+        ExitCase{"NoFlags", "app:\n  machine:\n    on_exit_stop: false\n", {}, std::nullopt, ""},
+        ExitCase{"NoAppSection", "common:\n  args: []\n", {}, std::nullopt, ""},
+        ExitCase{"ShellEndsNonZero", "app:\n  machine:\n    on_exit_stop: true\n",
+                 {{"BASH_STANDIN_EXIT", "7"}}, std::vector<std::string>{"stop", "default"}, ""},
+        ExitCase{"DockerMachineFails", "app:\n  machine:\n    on_exit_stop: true\n",
+                 {{"DM_STANDIN_EXIT", "4"}, {"DM_STANDIN_STDERR", "Host does not exist: \"default\""}},
+                 std::vector<std::string>{"stop", "default"},
+                 "exit status 4 (exit code 4)\nHost does not exist: \"default\"\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The eight machine variables the shell receives.
+struct MachineEnvCase {
+  const char* name;
+  std::optional<std::string> yml;
+  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  Vars overrides;  // over the defaults
+};
+
+class MachineEnvTest : public ::testing::TestWithParam<MachineEnvCase> {};
+
+TEST_P(MachineEnvTest, ExportsTheSettings) {
+  const MachineEnvCase& c = GetParam();
+  Root root;
+  root.AddApp();
+  if (c.yml) root.Config(*c.yml);
+
+  Outcome out = RunLauncher(root, {.env = c.env});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  EXPECT_EQ(ReportedVars(Shell(out), "MACHINE_"), MachineVars(root, c.overrides));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MachineEnvTest,
+    ::testing::Values(
+        MachineEnvCase{"Defaults", std::nullopt, {}, {}},
+        MachineEnvCase{"NoAppSection", "common:\n  env:\n    E2E_X: x\n", {}, {}},
+        MachineEnvCase{"Configured",
+                       "app:\n  machine:\n    name: dev\n    host_cidr: 10.0.75.1/24\n    cpu: 4\n"
+                       "    ram: 4096\n    disk: 60000\n    shared_name: w\xc3\xb6rk \xc3\xbc\n",
+                       {},
+                       {{"MACHINE_NAME", "dev"},
+                        {"MACHINE_HOST_CIDR", "10.0.75.1/24"},
+                        {"MACHINE_CPU", "4"},
+                        {"MACHINE_RAM", "4096"},
+                        {"MACHINE_DISK", "60000"},
+                        {"MACHINE_SHARED_NAME", "w\xc3\xb6rk \xc3\xbc"}}},
+        MachineEnvCase{"NoRangeCheck", "app:\n  machine:\n    cpu: 0\n    ram: -1\n", {},
+                       {{"MACHINE_CPU", "0"}, {"MACHINE_RAM", "-1"}}},
+        MachineEnvCase{"EnvSectionOverwritten",
+                       "common:\n  env:\n    MACHINE_NAME: from-config\n    MACHINE_CPU: '9'\n"
+                       "app:\n  machine:\n    name: dev\n",
+                       {}, {{"MACHINE_NAME", "dev"}}},
+        MachineEnvCase{"InheritedOverwritten", std::nullopt,
+                       {{"MACHINE_NAME", "inherited"}, {"MACHINE_SHARED_PATH", "C:\\elsewhere"}},
+                       {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// PATH: the application folder, a semicolon, the value before.
+struct PathCase {
+  const char* name;
+  std::optional<std::string> inherited;  // nullopt: unset
+  std::optional<std::string> yml;
+  std::string rest;  // what follows "<app>;"; "@APP@" stands for the application folder
+};
+
+class PathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(PathTest, PutsTheAppFolderFirst) {
+  const PathCase& c = GetParam();
+  Root root;
+  root.AddApp();
+  if (c.yml) root.Config(*c.yml);
+  const std::string app = root.At("app");
+  auto expand = [&](std::string text) {
+    for (size_t p; (p = text.find("@APP@")) != std::string::npos;) text.replace(p, 5, app);
+    return text;
+  };
+  std::optional<std::string> inherited;
+  if (c.inherited) inherited = expand(*c.inherited);
+
+  Outcome out = RunLauncher(root, {.env = {{"PATH", inherited}}});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  EXPECT_EQ(ReportedVars(Shell(out), "PATH")["PATH"], app + ";" + expand(c.rest));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inherited, PathTest,
+    ::testing::Values(
+        PathCase{"Unset", std::nullopt, std::nullopt, ""},
+        PathCase{"Empty", "", std::nullopt, ""},
+        PathCase{"Ordinary", "C:\\windows\\system32;C:\\windows", std::nullopt,
+                 "C:\\windows\\system32;C:\\windows"},
+        PathCase{"AlreadyFirst", "@APP@;C:\\windows\\system32", std::nullopt,
+                 "@APP@;C:\\windows\\system32"},
+        PathCase{"FromEnvSection", "C:\\windows\\system32",
+                 "common:\n  env:\n    PATH: 'C:\\tools\\bin;C:\\windows\\system32'\n",
+                 "C:\\tools\\bin;C:\\windows\\system32"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LauncherE2e, FailingPostInstallEndsBeforeTheShell) {
+  Root root;
+  root.AddApp();
+  root.AddPostInstall(5);
+  root.Config("app:\n  machine:\n    on_exit_stop: true\n    on_exit_remove: true\n");
+
+  Outcome out = RunLauncher(root);
+
+  EXPECT_EQ(out.status, 1u) << out.Describe();
+  EXPECT_EQ(Programs(out), std::vector<std::string>{"post-install"});
+  ASSERT_FALSE(out.log.empty());
+  EXPECT_EQ(out.log.back().level, "FTL");
+  EXPECT_EQ(out.log.back().message, "Cannot initialize git");
+  EXPECT_NE(out.log.back().error.find("exit status 5"), std::string::npos) << out.log.back().error;
+  EXPECT_EQ(out.Find("INF", "Setting machine environment..."), nullptr) << out.Describe();
+  EXPECT_EQ(out.Find("INF", "Exiting..."), nullptr) << out.Describe();
+  ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+  EXPECT_EQ(out.boxes[0].title, kBoxTitle);
+  EXPECT_EQ(out.boxes[0].text, BoxText("Cannot initialize git"));
+}
+
+TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
+  Root root;
+  root.AddApp();
+  std::filesystem::remove(FsPath(root.At("app\\git\\bin\\bash.exe")));
+  root.Config("app:\n  machine:\n    on_exit_stop: true\n");
+
+  Outcome out = RunLauncher(root);
+
+  EXPECT_EQ(out.status, 1u) << out.Describe();
+  EXPECT_TRUE(out.reports.empty()) << out.Describe();
+  ASSERT_FALSE(out.log.empty());
+  const LogEntry& last = out.log.back();
+  EXPECT_EQ(last.level, "FTL");
+  EXPECT_EQ(last.message, "Process failed");
+  const std::string prefix = "fork/exec " + root.At("app\\git\\bin\\bash.exe") + ": ";
+  EXPECT_EQ(last.error.substr(0, prefix.size()), prefix);
+  EXPECT_GT(last.error.size(), prefix.size()) << "no system message";
+  EXPECT_EQ(out.Find("INF", "Exiting..."), nullptr) << out.Describe();
+  ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+  EXPECT_EQ(out.boxes[0].title, kBoxTitle);
+  EXPECT_EQ(out.boxes[0].text, BoxText("Process failed"));
+}
+
+// Where the shell, its scripts and PATH point, and what stays in the root.
+struct ShellPlaceCase {
+  const char* name;
+  std::string yml;  // "@DIR@" stands for the case folder
+  std::string app;  // the application folder as configured; "@ROOT@" for the root folder
+  std::string app_on_disk;  // the same folder as the system names it
+};
+
+class ShellPlaceTest : public ::testing::TestWithParam<ShellPlaceCase> {};
+
+TEST_P(ShellPlaceTest, ShellStartsInTheApplicationFolder) {
+  const ShellPlaceCase& c = GetParam();
+  Root root;
+  auto expand = [&](std::string text) {
+    for (auto [key, value] : {std::pair<std::string, std::string>{"@DIR@", root.dir()},
+                              {"@ROOT@", root.path()}}) {
+      for (size_t p; (p = text.find(key)) != std::string::npos;) text.replace(p, key.size(), value);
+    }
+    return text;
+  };
+  const std::string app = expand(c.app);
+  const std::string on_disk = expand(c.app_on_disk);
+  root.AddApp(on_disk);
+  root.AddPostInstall(0, on_disk);
+  root.Config(expand(c.yml));
+
+  Outcome out = RunLauncher(root);
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  EXPECT_EQ(Programs(out), (std::vector<std::string>{"post-install", "bash", "docker-machine"}));
+  const Block& shell = Shell(out);
+  EXPECT_EQ(shell.Get("cmdline"), ShellCommandLine(app));
+  EXPECT_EQ(shell.Get("exe"), on_disk + "\\git\\bin\\bash.exe");
+  EXPECT_EQ(shell.Get("cwd"), on_disk);
+  std::string path = ReportedVars(shell, "PATH")["PATH"];
+  EXPECT_EQ(path.substr(0, app.size() + 1), app + ";");
+  EXPECT_EQ(ReportedVars(shell, "E2E_")["E2E_APP"], app);
+  Vars machine = ReportedVars(shell, "MACHINE_");
+  EXPECT_EQ(machine["MACHINE_SHARED_PATH"], root.At("data\\shared"));
+  EXPECT_EQ(machine["MACHINE_STORAGE_PATH"], Slashes(root.At("data\\storage")));
+  EXPECT_TRUE(IsFolder(root.At("data\\storage")));
+  EXPECT_EQ(out.Of("docker-machine").at(0)->Get("exe"), on_disk + "\\docker-machine.exe");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppPath, ShellPlaceTest,
+    ::testing::Values(
+        ShellPlaceCase{"ArgsDoNotReachTheShell",
+                       "common:\n  args: ['--norc', 'x y']\n  env:\n    E2E_APP: '@APP_PATH@'\n"
+                       "app:\n  machine:\n    on_exit_stop: true\n",
+                       "@ROOT@\\app", "@ROOT@\\app"},
+        ShellPlaceCase{"MovedElsewhere",
+                       "common:\n  app_path: '@DIR@\\toolbox'\n  env:\n    E2E_APP: '@APP_PATH@'\n"
+                       "app:\n  machine:\n    on_exit_stop: true\n",
+                       "@DIR@\\toolbox", "@DIR@\\toolbox"},
+        ShellPlaceCase{"TakenVerbatim",
+                       "common:\n  app_path: '@DIR@\\moved\\.\\toolbox'\n  env:\n"
+                       "    E2E_APP: '@APP_PATH@'\napp:\n  machine:\n    on_exit_stop: true\n",
+                       "@DIR@\\moved\\.\\toolbox", "@DIR@\\moved\\toolbox"},
+        // Relative to the launcher's current folder, the case folder.
+        ShellPlaceCase{"Relative",
+                       "common:\n  app_path: toolbox\n  env:\n    E2E_APP: '@APP_PATH@'\n"
+                       "app:\n  machine:\n    on_exit_stop: true\n",
+                       "toolbox", "@DIR@\\toolbox"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Root folders whose names are hard to pass on: blanks, non-ASCII letters,
+// and characters that cmd treats specially.
+struct RootNameCase {
+  const char* name;
+  const char* root_name;
+  bool post_install;
+};
+
+class RootNameTest : public ::testing::TestWithParam<RootNameCase> {};
+
+TEST_P(RootNameTest, EveryPathReachesItsProgramWhole) {
+  const RootNameCase& c = GetParam();
+  Root root(c.root_name);
+  root.AddApp();
+  root.AddDecoy();
+  if (c.post_install) root.AddPostInstall(0);
+  root.Config("app:\n  machine:\n    on_exit_stop: true\n");
+
+  Outcome out = RunLauncher(root);
+
+  EXPECT_TRUE(out.Of("decoy").empty()) << "a command line was split:\n" << out.Describe();
+  EXPECT_NE(out.Find("INF", "Root path: " + root.path()), nullptr) << out.Describe();
+  if (c.post_install && out.status == 1) {
+    // The safe refusal: the script cannot be passed to cmd whole.
+    ASSERT_FALSE(out.log.empty());
+    EXPECT_EQ(out.log.back().message, "Cannot initialize git") << out.Describe();
+    EXPECT_TRUE(out.reports.empty()) << out.Describe();
+    ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+    EXPECT_EQ(out.boxes[0].text, BoxText("Cannot initialize git"));
+    return;
+  }
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  std::vector<std::string> programs = {"bash", "docker-machine"};
+  if (c.post_install) programs.insert(programs.begin(), "post-install");
+  EXPECT_EQ(Programs(out), programs) << out.Describe();
+  const Block& shell = Shell(out);
+  EXPECT_EQ(shell.Get("cmdline"), ShellCommandLine(root.At("app")));
+  EXPECT_EQ(shell.Get("cwd"), root.At("app"));
+  EXPECT_EQ(ReportedVars(shell, "MACHINE_"), MachineVars(root));
+  EXPECT_TRUE(out.boxes.empty()) << out.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RootNameTest,
+    ::testing::Values(
+        RootNameCase{"BlanksAndLetters", "Docker Tools \xc3\x84\xc3\xb6\xc3\xbc \xc3\x9f \xe6\x9d\xb1\xe4\xba\xac", true},
+        RootNameCase{"CmdSpecials", "Dock & decoy (x86) 100% ^x", false},
+        RootNameCase{"CmdSpecialsWithPostInstall", "Dock & decoy (x86) 100% ^x", true},
+        RootNameCase{"PercentVariable", "Dock %OS% & decoy", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,26 @@
+// Small text and file helpers of the end-to-end tests. Texts are UTF-8;
+// paths are Windows paths in UTF-8.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace e2e {
+
+std::wstring Wide(std::string_view utf8);
+std::string Utf8(std::wstring_view text);
+std::filesystem::path FsPath(const std::string& path);
+
+// A path of the build (a Unix path under Wine) in the form Windows programs use.
+std::string BuildPath(std::string_view path);
+
+// Joins with single backslashes, like the launcher does.
+std::string Join(std::string_view base, std::string_view rest);
+
+std::string ReadFile(const std::string& path);  // empty when missing
+void WriteFile(const std::string& path, std::string_view bytes);  // creates parents
+bool Exists(const std::string& path);
+bool IsFolder(const std::string& path);
+
+}  // namespace e2e

@@ -1,0 +1,21 @@
+// Reads message boxes off the screen: every visible top-level window of the
+// dialog class "#32770" is recorded with its title and the text of its
+// message control (id 0xFFFF), then closed by pressing OK.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct Box {
+  std::string title;
+  std::string text;
+};
+
+// Closes the boxes of process pid (0: of any process) until stop is set or
+// max_boxes have been seen (0: no limit); returns them in the order seen.
+std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop, size_t max_boxes = 0);
+
+}  // namespace standin
