@@ -57,12 +57,12 @@ std::string LogText(const std::string& bytes) {
 Error App::loadConfig(SettingsRecord* appcfg) {
   const std::string cfg_path = utl::PathJoin({RootPath, ID + ".yml"});
 
-  config_ = std::make_unique<Config>();
-  if (appcfg != nullptr) config_->App = appcfg;
+  config = std::make_unique<Config>();
+  if (appcfg != nullptr) config->App = appcfg;
 
   // The sample always shows the defaults: written before the user's file is
   // looked at.
-  auto [sample, rerr] = RenderConfig(*config_);
+  auto [sample, rerr] = RenderConfig(*config);
   if (rerr) return rerr;
   if (Error err = sys::WriteFile(utl::PathJoin({RootPath, ID + ".sample.yml"}), sample)) return err;
 
@@ -74,7 +74,7 @@ Error App::loadConfig(SettingsRecord* appcfg) {
   if (ferr) return ferr;
   // Logged before parsing, so a file with errors shows too.
   Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", MaskSecrets(LogText(bytes)));
-  return ReadConfig(bytes, *config_);
+  return ReadConfig(bytes, *config);
 }
 
 }  // namespace nomadkit

@@ -72,8 +72,8 @@ TEST_F(LoadConfigTest, WithoutUserFile) {
   ASSERT_FALSE(app_.loadConfig(&record_));
   EXPECT_EQ(Read("quayshell.sample.yml"), kSample);
   EXPECT_FALSE(Logged("read config:"));
-  ASSERT_NE(app_.config(), nullptr);
-  EXPECT_EQ(std::get<SettingsRecord*>(app_.config()->App), &record_);
+  ASSERT_NE(app_.configuration(), nullptr);
+  EXPECT_EQ(std::get<SettingsRecord*>(app_.configuration()->App), &record_);
 }
 
 TEST_F(LoadConfigTest, SampleIsRewrittenWhateverTheUserFileSays) {
@@ -82,7 +82,7 @@ TEST_F(LoadConfigTest, SampleIsRewrittenWhateverTheUserFileSays) {
   ASSERT_FALSE(app_.loadConfig(&record_));
   EXPECT_EQ(Read("quayshell.sample.yml"), kSample);
   EXPECT_TRUE(Logged("read config:"));
-  ASSERT_TRUE(std::holds_alternative<yaml::Value>(app_.config()->App));
+  ASSERT_TRUE(std::holds_alternative<yaml::Value>(app_.configuration()->App));
 }
 
 TEST_F(LoadConfigTest, SecretsMaskedInTheEntryOnly) {
@@ -90,7 +90,7 @@ TEST_F(LoadConfigTest, SecretsMaskedInTheEntryOnly) {
   ASSERT_FALSE(app_.loadConfig(&record_));
   EXPECT_TRUE(Logged("http://me:xxxxx@proxy:3128"));
   EXPECT_FALSE(Logged("s3cret"));
-  EXPECT_EQ(app_.config()->Common.Env.at("HTTP_PROXY"), "http://me:s3cret@proxy:3128");
+  EXPECT_EQ(app_.configuration()->Common.Env.at("HTTP_PROXY"), "http://me:s3cret@proxy:3128");
 }
 
 TEST_F(LoadConfigTest, EntryIsLoggedBeforeParsing) {
@@ -105,7 +105,7 @@ TEST_F(LoadConfigTest, EmptyUserFile) {
   Write("quayshell.yml", "");
   ASSERT_FALSE(app_.loadConfig(&record_));
   EXPECT_TRUE(Logged("read config:"));
-  EXPECT_EQ(std::get<SettingsRecord*>(app_.config()->App), &record_);
+  EXPECT_EQ(std::get<SettingsRecord*>(app_.configuration()->App), &record_);
 }
 
 TEST_F(LoadConfigTest, SampleThatCannotBeWrittenFailsStartUp) {

@@ -71,7 +71,7 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   std::string logpath = utl::PathJoin({logfolder, app->ID + ".log"});
   auto [logfile, ferr] = sys::File::OpenAppend(logpath);
   if (ferr) app->FatalBox(ferr);
-  app->logfile_ = std::move(logfile);
+  app->logfile = std::move(logfile);
 
   auto [logger, cerr] = logging::Configure("debug", logpath, std::make_shared<LogHook>(app));
   if (cerr) app->FatalBox(cerr);
@@ -96,14 +96,14 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
 
   if (appcfg != nullptr) {
     Log->begin(LogLevel::kInfo).send("Decoding app configuration...");
-    if (Error err = DecodeAppSection(app->mutableConfig(), *appcfg)) return {nullptr, err};
+    if (Error err = DecodeAppSection(*app->config, *appcfg)) return {nullptr, err};
   }
 
   // A rendering failure leaves the entry empty.
-  auto [rendered, yerr] = RenderConfig(app->mutableConfig());
+  auto [rendered, yerr] = RenderConfig(*app->config);
   Log->begin(LogLevel::kInfo).sendf("Configuration:\n%s", yerr ? std::string() : MaskSecrets(rendered));
 
-  const Common& common = app->mutableConfig().Common;
+  const Common& common = app->config->Common;
   app->AppPath = utl::PathJoin({app->RootPath, "app"});
   if (!common.AppPath.empty()) app->AppPath = common.AppPath;
   app->DataPath = utl::PathJoin({app->RootPath, "data"});

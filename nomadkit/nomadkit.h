@@ -64,16 +64,16 @@ class App {
   // Writes the sample configuration and reads the user's (config.cpp).
   Error loadConfig(SettingsRecord* appcfg);
 
-  // The configuration; empty until loadConfig has run.
-  const Config* config() const { return config_.get(); }
-  Config& mutableConfig() { return *config_; }
-  void setConfig(std::unique_ptr<Config> cfg) { config_ = std::move(cfg); }
+  // The configuration; null until loadConfig has run.
+  const Config* configuration() const { return config.get(); }
 
  private:
   friend Result<std::shared_ptr<App>> NewWithCfg(std::string_view, std::string_view,
                                                  SettingsRecord*);
-  sys::File logfile_;
-  std::unique_ptr<Config> config_;
+  // The log file as start-up opened it, held open for the life of the
+  // process; the logger writes through a handle of its own.
+  sys::File logfile;
+  std::unique_ptr<Config> config;
 };
 
 // The frame's reference to the process-wide logger; null until the logger is
