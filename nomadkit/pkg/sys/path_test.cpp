@@ -1,4 +1,5 @@
 #include "nomadkit/pkg/sys/path.h"
+#include "nomadkit/pkg/sys/args.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,22 @@ TEST(PathTest, AbsIsCleanAndAbsolute) {
   auto [same, serr] = Abs(wd);
   ASSERT_FALSE(serr);
   EXPECT_EQ(same, Clean(wd));
+}
+
+TEST(ArgsTest, ProgramNameFromCommandLine) {
+  struct Case {
+    const char* cmdline;
+    const char* want;
+  } cases[] = {
+      {"quayshell.exe", "quayshell.exe"},
+      {"C:\\Tools\\qs\\quayshell.exe --x y", "C:\\Tools\\qs\\quayshell.exe"},
+      {"\"C:\\My Tools\\quayshell.exe\" a b", "C:\\My Tools\\quayshell.exe"},
+      {"\"C:\\A&B (x)\\\"quayshell.exe", "C:\\A&B (x)\\"},
+      {"C:\\a\\q.exe\t--tab", "C:\\a\\q.exe"},
+      {"\"unterminated path", "unterminated path"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramName(c.cmdline), c.want) << c.cmdline;
 }
 
 }  // namespace
