@@ -3,8 +3,9 @@
 // benchmark sets quayshell.exe's wall time against this program's.
 //
 // Built a second time as bench_direct_shell32, which also takes its command
-// line apart with CommandLineToArgvW as the launcher does: that import brings
-// shell32.dll, and with it user32.dll and gdi32.dll, into the process.
+// line apart with CommandLineToArgvW: that import brings
+// shell32.dll, and with it user32.dll and gdi32.dll, into the process, which
+// is why the launcher reads its program name without it.
 #include <windows.h>
 #ifdef BENCH_IMPORT_SHELL32
 #include <shellapi.h>

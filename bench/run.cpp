@@ -232,7 +232,7 @@ void LauncherOverhead(const Options& o, const std::wstring& bin) {
       Fmt("%.2f", Min(t[0]) / Min(t[1])));
   Row("max", Fmt("%.1f ms", Max(t[0]) * 1e3), Fmt("%.1f ms", Max(t[1]) * 1e3), "");
   Row("launcher's own part (median)", Fmt("%.1f ms", (ma - mb) * 1e3), "", "");
-  std::printf("   The minimal program again, importing shell32.dll as the launcher does:\n");
+  std::printf("   The minimal program again, importing shell32.dll (which the launcher avoids):\n");
   Row("", "C: bench_direct_shell32", "B: bench_direct.exe", "C/B");
   Row("median", Fmt("%.1f ms", mc * 1e3), Fmt("%.1f ms", mb * 1e3), Fmt("%.2f", mc / mb));
   Row("min", Fmt("%.1f ms", Min(t[2]) * 1e3), Fmt("%.1f ms", Min(t[1]) * 1e3),
