@@ -9,6 +9,7 @@
 
 #include "launcher/settings.h"
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/testing/capture_writer.h"
 #include "nomadkit/pkg/logging/logger.h"
 #include "nomadkit/pkg/sys/fs.h"
 
@@ -17,14 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Capture : public logging::LevelWriter {
- public:
-  Error WriteLevel(logging::LogLevel, std::string_view entry) override {
-    entries.emplace_back(entry);
-    return {};
-  }
-  std::vector<std::string> entries;
-};
+using Capture = testutil::CaptureWriter;
 
 class LoadConfigTest : public ::testing::Test {
  protected:

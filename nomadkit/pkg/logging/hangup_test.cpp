@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "nomadkit/pkg/logging/line_writer.h"
-#include "nomadkit/pkg/logging/test_temp_dir.h"
+#include "nomadkit/testing/temp_dir.h"
 #include "nomadkit/pkg/logging/watcher.h"
 
 #ifndef _WIN32
@@ -18,6 +18,8 @@
 
 namespace nomadkit::logging {
 namespace {
+
+using testutil::TempDir;
 
 TEST(HangupQueue, HoldsOnePendingHangup) {
   HangupQueue q;

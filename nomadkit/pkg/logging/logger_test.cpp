@@ -10,12 +10,14 @@
 #include "nomadkit/pkg/logging/hooks.h"
 #include "nomadkit/pkg/logging/line_writer.h"
 #include "nomadkit/pkg/logging/rotating_file_writer.h"
-#include "nomadkit/pkg/logging/test_temp_dir.h"
+#include "nomadkit/testing/temp_dir.h"
 #include "nomadkit/pkg/logging/timefmt.h"
 #include "nomadkit/pkg/sys/env.h"
 
 namespace nomadkit::logging {
 namespace {
+
+using testutil::TempDir;
 
 // What happened, in order, across hooks, writer and the exit action.
 std::vector<std::string>* g_journal = nullptr;

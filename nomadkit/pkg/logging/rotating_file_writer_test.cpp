@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "nomadkit/pkg/logging/test_temp_dir.h"
+#include "nomadkit/testing/temp_dir.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -12,6 +12,8 @@
 
 namespace nomadkit::logging {
 namespace {
+
+using testutil::TempDir;
 
 using Files = std::map<std::string, std::string>;  // name -> content
 

@@ -1,4 +1,5 @@
 #include "nomadkit/pkg/proc/exec.h"
+#include "nomadkit/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ namespace nomadkit::proc {
 namespace {
 
 namespace fs = std::filesystem;
+using testutil::TempDir;
 
 #ifdef _WIN32
 constexpr const char* kExe = ".exe";
@@ -100,32 +102,6 @@ class ScopedEnv {
 };
 
 // A fresh folder under the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  explicit TempDir(const std::string& name = "nk-proc") {
-    static int counter = 0;
-    path_ = fs::temp_directory_path() /
-            FromU8(name + "-" + std::to_string(
-#ifdef _WIN32
-                                    GetCurrentProcessId()
-#else
-                                    getpid()
-#endif
-                                        ) +
-                   "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-  std::string str() const { return U8(path_); }
-
- private:
-  fs::path path_;
-};
 
 // A copy of the helper in dir, under name (plus .exe on Windows).
 fs::path CopyHelper(const fs::path& dir, const std::string& name) {
@@ -224,7 +200,7 @@ TEST(CmdTest, BareNameNotFound) {
 
 TEST(CmdTest, PathThatIsNoProgramFailsToStart) {
   TempDir dir;
-  for (const std::string& command : {dir.str() + "/missing" + kExe, dir.str()}) {
+  for (const std::string& command : {dir.path() + "/missing" + kExe, dir.path()}) {
     auto [result, err] = Cmd(CmdOptions{command, {}, "", true});
     ASSERT_TRUE(err) << command;
     EXPECT_EQ(err.message().rfind("exec: \"" + command + "\": ", 0), 0u) << err.message();
@@ -235,8 +211,8 @@ TEST(CmdTest, PathThatIsNoProgramFailsToStart) {
 
 TEST(CmdTest, BareNameIsLookedUpInPathAtTheMomentOfTheCall) {
   TempDir first, second;
-  fs::path in_first = CopyHelper(first.path(), "nkhelper");
-  fs::path in_second = CopyHelper(second.path(), "nkhelper");
+  fs::path in_first = CopyHelper(first.fs_path(), "nkhelper");
+  fs::path in_second = CopyHelper(second.fs_path(), "nkhelper");
 #ifdef _WIN32
   const char sep = ';';
   ScopedEnv pathext("PATHEXT", ".COM;.EXE");
@@ -244,7 +220,7 @@ TEST(CmdTest, BareNameIsLookedUpInPathAtTheMomentOfTheCall) {
   const char sep = ':';
 #endif
   {
-    ScopedEnv path("PATH", first.str());
+    ScopedEnv path("PATH", first.path());
     auto [result, err] = Cmd(CmdOptions{"nkhelper", {"self", "out", "\\n", "argv0"}, "", true});
     ASSERT_FALSE(err) << err.message();
     // The command line carries the name as the caller wrote it.
@@ -252,7 +228,7 @@ TEST(CmdTest, BareNameIsLookedUpInPathAtTheMomentOfTheCall) {
   }
   {
     // A folder put in front of PATH just before the call is searched first.
-    ScopedEnv path("PATH", second.str() + sep + first.str());
+    ScopedEnv path("PATH", second.path() + sep + first.path());
     auto [result, err] = Cmd(CmdOptions{"nkhelper", {"self"}, "", true});
     ASSERT_FALSE(err) << err.message();
     EXPECT_EQ(result.Stdout, U8(in_second));
@@ -260,7 +236,7 @@ TEST(CmdTest, BareNameIsLookedUpInPathAtTheMomentOfTheCall) {
 #ifdef _WIN32
   {
     // Without .EXE in PATHEXT the bare name matches nothing.
-    ScopedEnv path("PATH", first.str());
+    ScopedEnv path("PATH", first.path());
     ScopedEnv no_exe("PATHEXT", ".COM;.BAT");
     EXPECT_EQ(QuickCmd("nkhelper", {}).message(),
               "exec: \"nkhelper\": executable file not found in %PATH%");
@@ -270,11 +246,11 @@ TEST(CmdTest, BareNameIsLookedUpInPathAtTheMomentOfTheCall) {
 
 TEST(CmdTest, CurrentFolderIsNotSearchedUnlessPathNamesIt) {
   TempDir here, elsewhere;
-  CopyHelper(here.path(), "nkhelper");
+  CopyHelper(here.fs_path(), "nkhelper");
   fs::path old_cwd = fs::current_path();
-  fs::current_path(here.path());
+  fs::current_path(here.fs_path());
   {
-    ScopedEnv path("PATH", elsewhere.str());
+    ScopedEnv path("PATH", elsewhere.path());
     EXPECT_TRUE(Cmd(CmdOptions{"nkhelper", {}, "", true}).err);
   }
   {
@@ -322,14 +298,14 @@ TEST(CmdTest, WorkingDir) {
   }
   {
     CmdOptions options = Helping({"cwd"});
-    options.WorkingDir = dir.str();
+    options.WorkingDir = dir.path();
     auto [result, err] = Cmd(options);
     ASSERT_FALSE(err) << err.message();
-    EXPECT_TRUE(fs::equivalent(FromU8(result.Stdout), dir.path())) << result.Stdout;
+    EXPECT_TRUE(fs::equivalent(FromU8(result.Stdout), dir.fs_path())) << result.Stdout;
   }
   {
     CmdOptions options = Helping({});
-    options.WorkingDir = dir.str() + "/missing";
+    options.WorkingDir = dir.path() + "/missing";
     auto [result, err] = Cmd(options);
     EXPECT_TRUE(err);
     EXPECT_EQ(result.ExitCode, 0u);
@@ -380,7 +356,7 @@ fs::path EchoBatch(const fs::path& dir, const std::string& name) {
 
 TEST(BatchTest, HostileArgumentsRunNothingElse) {
   TempDir dir("nk-proc bat&(x)");
-  fs::path bat = EchoBatch(dir.path(), "echo args.bat");
+  fs::path bat = EchoBatch(dir.fs_path(), "echo args.bat");
   // Each of these would run a command if cmd read it unquoted. (Quotes inside
   // an argument reach the batch file doubled, which the program it hands them
   // on to may read differently: only the absence of side effects counts here.)
@@ -390,10 +366,10 @@ TEST(BatchTest, HostileArgumentsRunNothingElse) {
       "(type nul>injected7)", "^&type nul>injected8", ">injected9", "%OS%&type nul>injected10",
       "!OS!&type nul>injected11", "\"%OS%\"&type nul>injected12",
   };
-  auto [result, err] = Cmd(CmdOptions{U8(bat), hostile, dir.str(), true});
+  auto [result, err] = Cmd(CmdOptions{U8(bat), hostile, dir.path(), true});
   ASSERT_FALSE(err) << err.message() << "\n" << result.Stderr;
   EXPECT_EQ(result.Stderr, "");
-  for (const auto& entry : fs::directory_iterator(dir.path())) {
+  for (const auto& entry : fs::directory_iterator(dir.fs_path())) {
     EXPECT_EQ(U8(entry.path().filename()).find("injected"), std::string::npos)
         << "ran: " << U8(entry.path());
   }
@@ -401,10 +377,10 @@ TEST(BatchTest, HostileArgumentsRunNothingElse) {
 
 TEST(BatchTest, ArgumentsWithCmdSyntaxArriveUnchanged) {
   TempDir dir("nk-proc bat&(x)");
-  fs::path bat = EchoBatch(dir.path(), "echo args.cmd");
+  fs::path bat = EchoBatch(dir.fs_path(), "echo args.cmd");
   const std::vector<std::string> args = {"a b", "", "a&b", "c^d", "e|f", "(g)", "<h>", "!OS!",
                                          "x,y;z=1", "trail\\", "sp ace\\"};
-  auto [result, err] = Cmd(CmdOptions{U8(bat), args, dir.str(), true});
+  auto [result, err] = Cmd(CmdOptions{U8(bat), args, dir.path(), true});
   ASSERT_FALSE(err) << err.message() << "\n" << result.Stderr;
   std::string want;
   for (const std::string& arg : args) want += "<" + arg + ">\n";
@@ -414,19 +390,19 @@ TEST(BatchTest, ArgumentsWithCmdSyntaxArriveUnchanged) {
 
 TEST(BatchTest, FoundThroughPathExtAndExitCodeKept) {
   TempDir dir;
-  WriteText(dir.path() / "nkfail.cmd", "@echo off\r\necho to err 1>&2\r\nexit /b 7\r\n");
-  ScopedEnv path("PATH", dir.str());
+  WriteText(dir.fs_path() / "nkfail.cmd", "@echo off\r\necho to err 1>&2\r\nexit /b 7\r\n");
+  ScopedEnv path("PATH", dir.path());
   ScopedEnv pathext("PATHEXT", ".EXE;.CMD");
   EXPECT_EQ(QuickCmd("nkfail", {}).message(), "exit status 7 (exit code 7)\nto err\n");
 }
 
 TEST(BatchTest, ArgumentThatCannotBePassedIsRefused) {
   TempDir dir;
-  fs::path bat = EchoBatch(dir.path(), "e.bat");
-  auto [result, err] = Cmd(CmdOptions{U8(bat), {"ok", "line\r\n&type nul>injected"}, dir.str(), true});
+  fs::path bat = EchoBatch(dir.fs_path(), "e.bat");
+  auto [result, err] = Cmd(CmdOptions{U8(bat), {"ok", "line\r\n&type nul>injected"}, dir.path(), true});
   ASSERT_TRUE(err);
   EXPECT_NE(err.message().find("cannot pass argument"), std::string::npos) << err.message();
-  EXPECT_FALSE(fs::exists(dir.path() / "injected"));
+  EXPECT_FALSE(fs::exists(dir.fs_path() / "injected"));
 }
 
 // The launcher's `cmd /k <script>`: a script under a folder whose name holds
@@ -434,14 +410,14 @@ TEST(BatchTest, ArgumentThatCannotBePassedIsRefused) {
 TEST(BatchTest, CmdSlashKRunsExactlyThatScript) {
   TempDir root("nk-proc root");
   // What a broken quoting would run instead: "<root>\A" and "<root>\B".
-  WriteText(root.path() / "A.bat", "@echo INJECTED-A\r\n");
-  WriteText(root.path() / "B.bat", "@echo INJECTED-B\r\n");
+  WriteText(root.fs_path() / "A.bat", "@echo INJECTED-A\r\n");
+  WriteText(root.fs_path() / "B.bat", "@echo INJECTED-B\r\n");
   for (const std::string folder : {"A&B (x)", "100%", "p%OS%q", "x^y!z!"}) {
-    fs::path dir = root.path() / FromU8(folder) / "git";
+    fs::path dir = root.fs_path() / FromU8(folder) / "git";
     fs::create_directories(dir);
     fs::path script = dir / "post-install.bat";
     WriteText(script, "@echo off\r\necho RAN %~nx0\r\n");
-    auto [result, err] = Cmd(CmdOptions{"cmd", {"/k", U8(script)}, root.str(), true});
+    auto [result, err] = Cmd(CmdOptions{"cmd", {"/k", U8(script)}, root.path(), true});
     EXPECT_FALSE(err) << folder << ": " << err.message();
     EXPECT_NE(result.Stdout.find("RAN post-install.bat"), std::string::npos)
         << folder << ": " << result.Stdout;

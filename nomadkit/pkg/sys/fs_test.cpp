@@ -2,44 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <string>
 
 #include "nomadkit/pkg/sys/env.h"
 #include "nomadkit/pkg/sys/path.h"
+#include "nomadkit/testing/temp_dir.h"
 
 namespace nomadkit::sys {
 namespace {
 
-// A fresh folder below the current one, named with a blank and non-ASCII
-// letters so every call is exercised with them.
+// A fresh folder named with a blank and non-ASCII letters, so every call is
+// exercised with them.
 class FsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> n{0};
-    auto [wd, err] = Getwd();
-    ASSERT_FALSE(err);
-    root_ = wd + "\\fs test \xC3\xA4\xC3\xB6 " +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "_" +
-            std::to_string(n++);
-    ASSERT_FALSE(MkdirAll(root_)) << root_;
-  }
-  void TearDown() override { RemoveTree(root_); }
-
-  static void RemoveTree(const std::string& path) {
-    auto [entries, err] = ReadDir(path);
-    for (const auto& e : entries) {
-      if (e.is_dir) {
-        RemoveTree(path + "\\" + e.name);
-      } else {
-        Remove(path + "\\" + e.name);
-      }
-    }
-    Remove(path);
-  }
-
-  std::string root_;
+  testutil::TempDir dir_{"fs test \xC3\xA4\xC3\xB6"};
+  std::string root_ = dir_.path();
 };
 
 TEST_F(FsTest, MkdirAllCreatesParentsAndAcceptsExisting) {

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +11,8 @@
 #include "nomadkit/pkg/sys/path.h"
 #include "nomadkit/pkg/utl/file.h"
 #include "nomadkit/pkg/utl/os.h"
+#include "nomadkit/testing/capture_writer.h"
+#include "nomadkit/testing/temp_dir.h"
 
 namespace nomadkit::utl {
 namespace {
@@ -51,41 +51,16 @@ TEST(FormatUnixPathTest, Cases) {
   EXPECT_EQ(FormatUnixPath(""), "");
 }
 
-// Collects the JSON entries the process-wide logger writes.
-class Capture : public logging::LevelWriter {
- public:
-  Error WriteLevel(logging::LogLevel, std::string_view entry) override {
-    entries.emplace_back(entry);
-    return {};
-  }
-  std::vector<std::string> entries;
-};
-
 class UtlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    capture_ = std::make_shared<Capture>();
+    capture_ = std::make_shared<testutil::CaptureWriter>();
     logging::GlobalLogger().reset(capture_, logging::LogLevel::kDebug, {});
-    static std::atomic<int> n{0};
-    root_ = sys::Getwd().value + "\\utl test \xC3\xA9 " +
-            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) +
-            std::to_string(n++);
-  }
-  void TearDown() override { RemoveTree(root_); }
-
-  static void RemoveTree(const std::string& path) {
-    auto [entries, err] = sys::ReadDir(path);
-    for (const auto& e : entries) {
-      if (e.is_dir) {
-        RemoveTree(path + "\\" + e.name);
-      } else {
-        sys::Remove(path + "\\" + e.name);
-      }
-    }
-    sys::Remove(path);
+    root_ = dir_.Join("utl \xC3\xA9");
   }
 
-  std::shared_ptr<Capture> capture_;
+  testutil::TempDir dir_{"utl test \xC3\xA9"};
+  std::shared_ptr<testutil::CaptureWriter> capture_;
   std::string root_;
 };
 
