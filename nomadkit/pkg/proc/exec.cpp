@@ -58,7 +58,7 @@ std::size_t SequenceLength(unsigned char lead) {
 
 }  // namespace
 
-std::string TrimSpace(std::string_view text) {
+static std::string_view TrimmedView(std::string_view text) {
   // From the front: whole sequences while they are white space.
   while (!text.empty()) {
     std::size_t len = SequenceLength(static_cast<unsigned char>(text[0]));
@@ -80,15 +80,29 @@ std::string TrimSpace(std::string_view text) {
     if (!DecodeOne(text.substr(start), &c) || !IsWhiteSpace(c)) break;
     text.remove_suffix(text.size() - start);
   }
-  return std::string(text);
+  return text;
 }
+
+std::string TrimSpace(std::string_view text) { return std::string(TrimmedView(text)); }
+
+namespace {
+
+// Trims without a second copy of what may be a very large output.
+void TrimInPlace(std::string& text) {
+  const std::string_view kept = TrimmedView(text);
+  const std::size_t front = static_cast<std::size_t>(kept.data() - text.data());
+  text.resize(front + kept.size());
+  text.erase(0, front);
+}
+
+}  // namespace
 
 Result<CmdResult> Cmd(const CmdOptions& options) {
   Result<CmdResult> out;
   out.value.Options = options;
   out.err = detail::Run(options, &out.value);
-  out.value.Stdout = TrimSpace(out.value.Stdout);
-  out.value.Stderr = TrimSpace(out.value.Stderr);
+  TrimInPlace(out.value.Stdout);
+  TrimInPlace(out.value.Stderr);
   if (!out.err && out.value.ExitCode != 0) {
     out.err = Error("exit status " + std::to_string(out.value.ExitCode));
   }
