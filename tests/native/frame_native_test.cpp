@@ -1,0 +1,107 @@
+// The frame's start-up in the native build: the launcher built for this
+// system, run in fixture root folders the way a user starts it (full path,
+// path with "." and "..", bare name through PATH), with a shell script as
+// Git Bash. The box goes to standard error here.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "nomadkit/pkg/proc/exec.h"
+#include "nomadkit/pkg/sys/env.h"
+#include "nomadkit/pkg/sys/fs.h"
+#include "nomadkit/testing/temp_dir.h"
+
+namespace {
+
+using nomadkit::proc::Cmd;
+using nomadkit::proc::CmdOptions;
+namespace sys = nomadkit::sys;
+
+constexpr const char* kInfo =
+    R"({"version": "19.03.1", "Release": "1", "DATE": "2019-08-01", "publisher": "Docker",)"
+    R"( "url": "https://docker.com", "nomadkit_version": "1.0.0", "extra": [1]})";
+
+// A root folder with the launcher, its metadata and a Git Bash stand-in that
+// records its arguments and working folder.
+class RootFolder {
+ public:
+  RootFolder() {
+    root_ = dir_.Join("root folder \xC3\xA4");
+    EXPECT_FALSE(sys::MkdirAll(root_ + "/app/git/bin"));
+    auto [exe, err] = sys::ReadFile(QUAYSHELL_NATIVE);
+    EXPECT_FALSE(err) << err.message();
+    Write("quayshell", exe);
+    chmod((root_ + "/quayshell").c_str(), 0755);
+    Write("nomadinfo.json", kInfo);
+    Write("app/git/bin/bash.exe",
+          "#!/bin/sh\n{ echo \"args=$*\"; echo \"cwd=$(pwd)\"; echo \"name=$MACHINE_NAME\"; } > \"$0.report\"\n");
+    chmod((root_ + "/app/git/bin/bash.exe").c_str(), 0755);
+  }
+
+  void Write(const std::string& name, const std::string& data) const {
+    EXPECT_FALSE(sys::WriteFile(root_ + "/" + name, data));
+  }
+  std::string Read(const std::string& name) const { return sys::ReadFile(root_ + "/" + name).value; }
+  const std::string& root() const { return root_; }
+  const nomadkit::testutil::TempDir& dir() const { return dir_; }
+
+ private:
+  nomadkit::testutil::TempDir dir_{"nk frame"};
+  std::string root_;
+};
+
+TEST(FrameNativeTest, RootFolderFromTheProgramPathAsStarted) {
+  RootFolder f;
+  const std::string forms[] = {
+      f.root() + "/quayshell",
+      f.root() + "/./app/..//quayshell",
+      f.root() + "\\quayshell",
+  };
+  for (const std::string& command : forms) {
+    auto [res, err] = Cmd(CmdOptions{command, {}, f.dir().path(), true});
+    ASSERT_FALSE(err) << command << ": " << err.message() << "\n" << res.Stderr;
+    std::string log = f.Read("log/quayshell.log");
+    EXPECT_NE(log.find("INF nomadkit/nomadkit.cpp"), std::string::npos) << log;
+    EXPECT_NE(log.find("> Root path: " + f.root() + "\n"), std::string::npos) << command << "\n" << log;
+    EXPECT_NE(log.find("> Starting Docker Toolbox 19.03.1-1 (nomadkit 1.0.0)...\n"), std::string::npos);
+    EXPECT_NE(log.find("> Release date: 2019-08-01\n"), std::string::npos);
+    EXPECT_NE(log.find("> Publisher: Docker (https://docker.com)\n"), std::string::npos);
+    std::string report = f.Read("app/git/bin/bash.exe.report");
+    EXPECT_NE(report.find("args=--login -i " + f.root() + "/app/start.sh"), std::string::npos) << report;
+    EXPECT_NE(report.find("cwd=" + f.root() + "/app\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("name=default\n"), std::string::npos) << report;
+    ASSERT_FALSE(sys::Remove(f.root() + "/log/quayshell.log"));
+  }
+}
+
+TEST(FrameNativeTest, BareNameTakesTheCurrentFolder) {
+  RootFolder f;
+  std::string old_path = sys::GetEnv("PATH").value_or("");
+  ASSERT_FALSE(sys::SetEnv("PATH", f.root() + ":" + old_path));
+
+  auto [res, err] = Cmd(CmdOptions{"quayshell", {}, f.root(), true});
+  EXPECT_FALSE(err) << err.message() << "\n" << res.Stderr;
+  EXPECT_NE(f.Read("log/quayshell.log").find("> Root path: " + f.root() + "\n"), std::string::npos);
+
+  // From another folder the metadata is not there: the fatal entry alone,
+  // with the box's text on standard error, status 1.
+  std::string elsewhere = f.dir().Join("elsewhere");
+  ASSERT_FALSE(sys::MkdirAll(elsewhere));
+  auto [res2, err2] = Cmd(CmdOptions{"quayshell", {}, elsewhere, true});
+  ASSERT_FALSE(sys::SetEnv("PATH", old_path));
+  EXPECT_EQ(res2.ExitCode, 1u);
+  EXPECT_EQ(res2.Stderr,
+            "[Docker Toolbox portable] An error has occurred.\n\n"
+            "Cannot initialize application. See log file for more info.");
+  std::string log = sys::ReadFile(elsewhere + "/log/quayshell.log").value;
+  EXPECT_EQ(log.find("Root path"), std::string::npos) << log;
+  EXPECT_NE(log.find("FTL launcher/main.cpp"), std::string::npos) << log;
+  EXPECT_NE(log.find("> Cannot initialize application. See log file for more info. error=\"open "),
+            std::string::npos)
+      << log;
+}
+
+}  // namespace
