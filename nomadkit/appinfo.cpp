@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "nomadkit/fold.h"
+
 namespace nomadkit {
 namespace {
 
@@ -29,17 +31,6 @@ constexpr InfoField kFields[] = {
     {"url", &AppInfo::URL},
     {"nomadkit_version", &AppInfo::NomadkitVersion},
 };
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 const InfoField* FindField(std::string_view key) {
   for (const auto& f : kFields) {

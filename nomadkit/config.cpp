@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "nomadkit/fold.h"
 #include "nomadkit/pkg/yaml/document.h"
 #include "nomadkit/pkg/yaml/keyorder.h"
 #include "nomadkit/pkg/yaml/resolve.h"
@@ -165,17 +166,6 @@ std::string_view KindName(const Value& v) {
     case Value::Kind::kMap: return "map";
   }
   return "";
-}
-
-bool EqualFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 // The value for a field's key: the exact key, else the first text key equal
