@@ -72,41 +72,55 @@ std::u32string Chars(std::string_view s) {
   return out;
 }
 
-// -1, 0, 1 for the digit runs starting at a[i] and b[i], by numeric value.
-int CompareRuns(const std::u32string& a, const std::u32string& b, std::size_t i, std::size_t& ea,
-                std::size_t& eb) {
-  ea = i;
-  while (ea < a.size() && IsDigit(a[ea])) ++ea;
-  eb = i;
-  while (eb < b.size() && IsDigit(b[eb])) ++eb;
-  // Compare without leading zeros: the longer run is larger, equal lengths
-  // compare digit by digit. No overflow whatever the length.
-  std::size_t sa = i, sb = i;
-  while (sa < ea && a[sa] == '0') ++sa;
-  while (sb < eb && b[sb] == '0') ++sb;
-  if (ea - sa != eb - sb) return ea - sa < eb - sb ? -1 : 1;
-  for (; sa < ea; ++sa, ++sb) {
-    if (a[sa] != b[sb]) return a[sa] < b[sb] ? -1 : 1;
+// -1, 0, 1 for the digit runs a[i, ea) and b[j, eb), by numeric value. No
+// overflow whatever their length: without leading zeros the longer run is
+// larger, runs of equal length compare digit by digit.
+int CompareRuns(const std::u32string& a, std::size_t i, std::size_t ea, const std::u32string& b,
+                std::size_t j, std::size_t eb) {
+  while (i < ea && a[i] == '0') ++i;
+  while (j < eb && b[j] == '0') ++j;
+  if (ea - i != eb - j) return ea - i < eb - j ? -1 : 1;
+  for (; i < ea; ++i, ++j) {
+    if (a[i] != b[j]) return a[i] < b[j] ? -1 : 1;
   }
   return 0;
 }
 
+// Natural order of texts, read as a sequence of symbols: each whole run of
+// digits is one number, every other character stands for itself. Symbols
+// compare as follows: letters by their code, any non-letter before any letter,
+// two numbers by value (equal values: the shorter run first), other
+// non-letters by their code. A number's first digit lies in '0'..'9', a range
+// no other symbol has, so numbers sit between the non-letters below '0' and
+// those above '9'. Comparing whole runs, rather than the digits from the first
+// difference on, keeps the order transitive: "x0a" < "x1" < "x02" < "x0a"
+// cannot happen, so a map's keys come out in one order whatever order they
+// were read in.
 bool TextLess(std::string_view as, std::string_view bs) {
-  std::u32string a = Chars(as), b = Chars(bs);
-  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    if (a[i] == b[i]) continue;
-    bool al = IsLetter(a[i]), bl = IsLetter(b[i]);
-    if (al && bl) return a[i] < b[i];
-    if (al || bl) return bl;  // the non-letter first
-    if (IsDigit(a[i]) || IsDigit(b[i])) {
-      std::size_t ea, eb;
-      int c = CompareRuns(a, b, i, ea, eb);
-      if (c != 0) return c < 0;
-      if (ea != eb) return ea < eb;  // equal values: fewer leading zeros first
+  const std::u32string a = Chars(as), b = Chars(bs);
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (IsDigit(a[i]) && IsDigit(b[j])) {
+      std::size_t ea = i, eb = j;
+      while (ea < a.size() && IsDigit(a[ea])) ++ea;
+      while (eb < b.size() && IsDigit(b[eb])) ++eb;
+      if (int c = CompareRuns(a, i, ea, b, j, eb); c != 0) return c < 0;
+      if (ea - i != eb - j) return ea - i < eb - j;
+      i = ea;
+      j = eb;
+      continue;
     }
-    return a[i] < b[i];
+    if (a[i] == b[j]) {
+      ++i;
+      ++j;
+      continue;
+    }
+    const bool al = IsLetter(a[i]), bl = IsLetter(b[j]);
+    if (al && bl) return a[i] < b[j];
+    if (al || bl) return bl;  // the non-letter first
+    return a[i] < b[j];
   }
-  return a.size() < b.size();
+  return i == a.size() && j < b.size();  // a prefix first
 }
 
 class Sorter {

@@ -227,6 +227,47 @@ TEST(KeyOrderTest, NaturalOrder) {
   }
 }
 
+TEST(KeyOrderTest, OneOrderWhateverTheInputOrder) {
+  // Keys found by fuzzing: comparing digits only from the first difference on
+  // made "maf1T2" < "maf082..." < "maf0af0@p" < "maf1T2", so the rendered
+  // order depended on the order the keys were read in.
+  const std::vector<Value> keys = {T("maf0af0@p"), T("maf082ttp::s! r!tmaf0@,p"), T("maf1T2"),
+                                   T("maf082ttp::s! r!tma,p"), T("maf0@p"), T("ma0@p"),
+                                   T("maf1maf0@p"), T("maf4@p"), T("a19"), T("a100"),
+                                   T("a019"), T("x-"), T("x:"), T("x0")};
+  for (const Value& a : keys) {
+    EXPECT_FALSE(KeyLess(a, a));
+    for (const Value& b : keys) {
+      if (KeyLess(a, b)) {
+        EXPECT_FALSE(KeyLess(b, a));
+      }
+      for (const Value& c : keys) {
+        if (KeyLess(a, b) && KeyLess(b, c)) {
+          EXPECT_TRUE(KeyLess(a, c)) << a.as_text() << " < " << b.as_text() << " < " << c.as_text();
+        }
+      }
+    }
+  }
+  std::vector<Value> first = keys;
+  std::stable_sort(first.begin(), first.end(), KeyLess);
+  std::vector<Value> shuffled = keys;
+  std::mt19937 rng(11);
+  for (int round = 0; round < 50; ++round) {
+    std::shuffle(shuffled.begin(), shuffled.end(), rng);
+    std::vector<Value> sorted = shuffled;
+    std::stable_sort(sorted.begin(), sorted.end(), KeyLess);
+    ASSERT_EQ(sorted, first);
+  }
+  // Whole digit runs compare by value: 19 before 100; an equal value with a
+  // leading zero after the shorter run; '-' (below '0') before a number,
+  // ':' (above '9') after it.
+  auto pos = [&](const char* k) { return std::find(first.begin(), first.end(), T(k)) - first.begin(); };
+  EXPECT_LT(pos("a19"), pos("a019"));
+  EXPECT_LT(pos("a019"), pos("a100"));
+  EXPECT_LT(pos("x-"), pos("x0"));
+  EXPECT_LT(pos("x0"), pos("x:"));
+}
+
 TEST(KeyOrderTest, SortKeysSortsEveryMapAndKeepsSharing) {
   Value inner = Value::MakeMap({{T("b"), Value::Int(1)}, {T("a"), Value::Int(2)}});
   Value v = Value::MakeMap({{T("q"), inner}, {T("p"), Value::MakeList({inner, inner})}});
