@@ -3,7 +3,7 @@
 // other, the two sides of a comparison alternating, so that both meet the
 // same load on the machine.
 //
-//   bench_run --quayshell EXE --work DIR [--reps N] [--mb N]
+//   bench_run --quayshell EXE --info NOMADINFO_JSON --work DIR [--reps N] [--mb N]
 //             [--collect-reps N] [--log-entries N] [--log-reps N] [--fatal-reps N]
 //
 // The other bench programs are taken from this program's own folder. DIR
@@ -21,6 +21,7 @@ namespace {
 
 struct Options {
   std::wstring quayshell;
+  std::wstring info;  // the nomadinfo.json of the launcher's root folder
   std::wstring work;
   int reps = 40;
   int mb = 200;
@@ -163,19 +164,6 @@ Run Start(const std::wstring& program, const std::wstring& args, const std::wstr
   return r;
 }
 
-const char kInfo[] = R"({
-  "id": "docker-toolbox-portable",
-  "guid": "{9c2ad1a2-3e43-4bd8-9f6e-1d1fa0a9c1b2}",
-  "name": "Docker Toolbox",
-  "version": "19.03.1",
-  "release": "1",
-  "date": "2019-08-01",
-  "publisher": "Docker, Inc.",
-  "url": "https://github.com/docker/toolbox",
-  "nomadkit_version": "0.1.0"
-}
-)";
-
 void Row(const char* what, const std::string& a, const std::string& b, const std::string& ratio) {
   std::printf("  %-30s %-26s %-26s %s\n", what, a.c_str(), b.c_str(), ratio.c_str());
 }
@@ -194,7 +182,7 @@ void LauncherOverhead(const Options& o, const std::wstring& bin) {
   Copy(o.quayshell, root + L"\\quayshell.exe");
   Copy(bin + L"\\bench_direct.exe", root + L"\\bench_direct.exe");
   Copy(bin + L"\\bench_shell.exe", root + L"\\app\\git\\bin\\bash.exe");
-  WriteText(root + L"\\nomadinfo.json", kInfo);
+  Copy(o.info, root + L"\\nomadinfo.json");
   WriteText(root + L"\\app\\start.sh", "#!/bin/bash\n");
   Copy(bin + L"\\bench_direct_shell32.exe", root + L"\\bench_direct_shell32.exe");
   const std::wstring sides[3] = {root + L"\\quayshell.exe", root + L"\\bench_direct.exe",
@@ -386,6 +374,7 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i + 1 < argc; i += 2) {
     std::wstring k = argv[i], v = argv[i + 1];
     if (k == L"--quayshell") o.quayshell = v;
+    else if (k == L"--info") o.info = v;
     else if (k == L"--work") o.work = v;
     else if (k == L"--reps") o.reps = std::max(1, _wtoi(v.c_str()));
     else if (k == L"--mb") o.mb = std::max(1, _wtoi(v.c_str()));
@@ -396,7 +385,9 @@ int wmain(int argc, wchar_t** argv) {
     else if (k == L"--only") only.push_back(v);
     else Die("unknown option " + Utf8(k));
   }
-  if (o.quayshell.empty() || o.work.empty()) Die("usage: bench_run --quayshell EXE --work DIR [...]");
+  if (o.quayshell.empty() || o.info.empty() || o.work.empty()) {
+    Die("usage: bench_run --quayshell EXE --info NOMADINFO_JSON --work DIR [...]");
+  }
   MakeDirs(o.work);
   const std::wstring bin = OwnFolder();
   auto want = [&](const wchar_t* part) {

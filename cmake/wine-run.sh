@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs a Windows program under Wine in the build's own prefix. CTest uses it as
-# the cross-compiling emulator; scripts/test.sh keeps a wineserver alive around
-# the test run so each start is fast.
-: "${WINEPREFIX:=${QUAYSHELL_WINEPREFIX:-$(dirname "$0")/../build/wineprefix}}"
+# the cross-compiling emulator; scripts/with-wine.sh keeps a wineserver alive
+# around the test run so each start is fast.
+: "${WINEPREFIX:=$(dirname "$0")/../build/wineprefix}"
 export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/shell.h"
+#include "nomadkit/pkg/sys/fs.h"
 #include "nomadkit/pkg/sys/syserr.h"
 
 extern char** environ;
@@ -41,14 +42,6 @@ std::vector<std::string> SplitCommandLine(std::string_view line) {
   return args;
 }
 
-std::string Native(std::string_view path) {
-  std::string p(path);
-  for (char& c : p) {
-    if (c == '\\') c = '/';
-  }
-  return p;
-}
-
 void OnInterrupt(int) { _exit(2); }
 
 }  // namespace
@@ -71,9 +64,9 @@ Shell& Shell::operator=(Shell&& other) noexcept {
 }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
-  std::string path = Native(program);
+  std::string path = nomadkit::sys::NativePath(program);
   std::vector<std::string> args = SplitCommandLine(cmdline);
-  for (auto& a : args) a = Native(a);
+  for (auto& a : args) a = nomadkit::sys::NativePath(a);
   args.insert(args.begin(), path);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -81,7 +74,7 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  std::string wd = Native(dir);
+  std::string wd = nomadkit::sys::NativePath(dir);
   if (!wd.empty()) posix_spawn_file_actions_addchdir_np(&actions, wd.c_str());
   pid_t pid = -1;
   int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);

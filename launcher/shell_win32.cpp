@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "launcher/shell.h"
+#include "nomadkit/pkg/sys/handle_win32.h"
 #include "nomadkit/pkg/sys/syserr.h"
 #include "nomadkit/pkg/sys/wide.h"
 
@@ -22,38 +23,29 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   return FALSE;  // close, log-off, shut-down: the system's default handling
 }
 
-// Inheritable copies of the launcher's standard handles, closed afterwards.
-class StdHandles {
- public:
+// Inheritable copies of the launcher's standard handles, closed afterwards;
+// a handle the launcher lacks stays empty.
+struct StdHandles {
   StdHandles() {
     const DWORD ids[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
     for (int i = 0; i < 3; ++i) {
       HANDLE h = GetStdHandle(ids[i]);
-      HANDLE dup = nullptr;
-      if (h != nullptr && h != INVALID_HANDLE_VALUE &&
-          DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), &dup, 0, TRUE,
-                          DUPLICATE_SAME_ACCESS)) {
-        handles_[i] = dup;
+      if (h != nullptr && h != INVALID_HANDLE_VALUE) {
+        DuplicateHandle(GetCurrentProcess(), h, GetCurrentProcess(), handles[i].out(), 0, TRUE,
+                        DUPLICATE_SAME_ACCESS);
       }
     }
   }
-  ~StdHandles() {
-    for (HANDLE h : handles_) {
-      if (h != nullptr) CloseHandle(h);
-    }
-  }
-  HANDLE get(int i) const { return handles_[i]; }
-  // The distinct handles, for the list of handles the shell inherits.
-  std::vector<HANDLE> distinct() const {
+  // The ones there are, for the list of handles the shell inherits.
+  std::vector<HANDLE> present() const {
     std::vector<HANDLE> out;
-    for (HANDLE h : handles_) {
-      if (h != nullptr) out.push_back(h);
+    for (const auto& h : handles) {
+      if (h.valid()) out.push_back(h.get());
     }
     return out;
   }
 
- private:
-  HANDLE handles_[3] = {nullptr, nullptr, nullptr};
+  nomadkit::sys::ScopedHandle handles[3];
 };
 
 }  // namespace
@@ -84,40 +76,31 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   if (derr) return {{}, StartError(program, derr.message())};
 
   StdHandles std_handles;
-  std::vector<HANDLE> inherit = std_handles.distinct();
+  std::vector<HANDLE> inherit = std_handles.present();
 
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  si.StartupInfo.hStdInput = std_handles.get(0);
-  si.StartupInfo.hStdOutput = std_handles.get(1);
-  si.StartupInfo.hStdError = std_handles.get(2);
+  si.StartupInfo.hStdInput = std_handles.handles[0].get();
+  si.StartupInfo.hStdOutput = std_handles.handles[1].get();
+  si.StartupInfo.hStdError = std_handles.handles[2].get();
 
   // Only the three standard handles reach the shell, not every inheritable
   // handle the launcher happens to hold.
-  std::vector<char> attr_buf;
+  nomadkit::sys::InheritList inherit_list;
   DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-  if (!inherit.empty()) {
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    attr_buf.resize(size);
-    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attr_buf.data());
-    if (InitializeProcThreadAttributeList(list, 1, 0, &size) &&
-        UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherit.data(),
-                                  inherit.size() * sizeof(HANDLE), nullptr, nullptr)) {
-      si.lpAttributeList = list;
-      flags |= EXTENDED_STARTUPINFO_PRESENT;
-    }
+  if (!inherit.empty() && inherit_list.Init(inherit)) {
+    si.lpAttributeList = inherit_list.list();
+    flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
 
-  std::vector<wchar_t> line(wcmdline.begin(), wcmdline.end());
-  line.push_back(L'\0');
+  // CreateProcessW may write into the command line: it gets the text's own
+  // (NUL-terminated) buffer.
   PROCESS_INFORMATION pi{};
-  BOOL ok = CreateProcessW(wprogram.c_str(), line.data(), nullptr, nullptr, !inherit.empty(), flags,
+  BOOL ok = CreateProcessW(wprogram.c_str(), wcmdline.data(), nullptr, nullptr, !inherit.empty(), flags,
                            nullptr, wdir.empty() ? nullptr : wdir.c_str(),
                            reinterpret_cast<STARTUPINFOW*>(&si), &pi);
   DWORD code = GetLastError();
-  if (si.lpAttributeList != nullptr) DeleteProcThreadAttributeList(si.lpAttributeList);
   if (!ok) return {{}, StartError(program, nomadkit::sys::SystemMessage(code))};
   CloseHandle(pi.hThread);
   Shell shell;

@@ -5,43 +5,33 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "launcher/settings.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/testing/capture_writer.h"
 #include "nomadkit/pkg/logging/logger.h"
 #include "nomadkit/pkg/sys/fs.h"
+#include "nomadkit/testing/capture_writer.h"
+#include "nomadkit/testing/temp_dir.h"
 
 namespace nomadkit {
 namespace {
-
-namespace fs = std::filesystem;
 
 using Capture = testutil::CaptureWriter;
 
 class LoadConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("nk_load_config_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
     capture_ = std::make_shared<Capture>();
     logger_.reset(capture_, logging::LogLevel::kDebug, {});
     Log = &logger_;
     app_.ID = "quayshell";
-    app_.RootPath = root_.string();
+    app_.RootPath = root_.path();
   }
-  void TearDown() override {
-    Log = nullptr;
-    fs::remove_all(root_);
-  }
+  void TearDown() override { Log = nullptr; }
 
-  std::string Path(const char* name) const { return (root_ / name).string(); }
-  std::string Read(const char* name) const { return sys::ReadFile(Path(name)).value; }
+  std::string Read(const char* name) const { return root_.Read(name); }
   void Write(const char* name, std::string_view data) {
-    ASSERT_FALSE(sys::WriteFile(Path(name), data));
+    ASSERT_FALSE(sys::WriteFile(root_.Join(name), data));
   }
   bool Logged(std::string_view part) const {
     for (const auto& e : capture_->entries) {
@@ -50,7 +40,7 @@ class LoadConfigTest : public ::testing::Test {
     return false;
   }
 
-  fs::path root_;
+  testutil::TempDir root_{"nk_load_config"};
   std::shared_ptr<Capture> capture_;
   logging::EventLogger logger_;
   App app_;
@@ -104,7 +94,7 @@ TEST_F(LoadConfigTest, EmptyUserFile) {
 
 TEST_F(LoadConfigTest, SampleThatCannotBeWrittenFailsStartUp) {
   // A folder where the sample belongs: no platform lets a file replace it.
-  fs::create_directories(root_ / "quayshell.sample.yml");
+  std::filesystem::create_directories(root_.fs_path() / "quayshell.sample.yml");
   Write("quayshell.yml", "");
   EXPECT_TRUE(app_.loadConfig(&record_));
   EXPECT_FALSE(Logged("read config:"));

@@ -61,7 +61,7 @@ class App {
   // Replaces @ROOT_PATH@, @APP_PATH@, @DATA_PATH@ and @DRIVE_LETTER@.
   std::string extendPlaceholders(std::string_view value) const;
 
-  // Writes the sample configuration and reads the user's (config.cpp).
+  // Writes the sample configuration and reads the user's (load_config.cpp).
   Error loadConfig(SettingsRecord* appcfg);
 
   // The configuration; null until loadConfig has run.

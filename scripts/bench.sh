@@ -19,8 +19,7 @@ top=$(pwd)
 ./scripts/setup.sh
 
 build=$top/build/bench-mingw
-cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=Release -DQUAYSHELL_BENCH=ON -DQUAYSHELL_TESTS=OFF >/dev/null
+cmake --preset mingw -B "$build" -DQUAYSHELL_BENCH=ON -DQUAYSHELL_TESTS=OFF >/dev/null
 cmake --build "$build" --target bench -j"$(nproc)" >/dev/null
 
 work=$build/work
@@ -36,7 +35,8 @@ echo "== quayshell benchmarks under $(/usr/lib/wine/wine64 --version 2>/dev/null
 echo
 set +e
 ./scripts/with-wine.sh "$top/cmake/wine-run.sh" "$(winpath "$build/bench/bench_run.exe")" \
-  --quayshell "$(winpath "$build/launcher/quayshell.exe")" --work "$(winpath "$work")" "$@"
+  --quayshell "$(winpath "$build/launcher/quayshell.exe")" \
+  --info "$(winpath "$top/scripts/nomadinfo.json")" --work "$(winpath "$work")" "$@"
 status=$?
 set -e
 rm -rf "$work"

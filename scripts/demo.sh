@@ -10,18 +10,14 @@
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
+# The Windows form of a Unix path: Wine maps / to drive Z:.
+winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
 
 ./scripts/setup.sh
 
-build=${QUAYSHELL_BUILD_DIR:-}
-if [ -z "$build" ]; then
-  build=$top/build/mingw
-  cmake --preset mingw >/dev/null
-else
-  case $build in /*) ;; *) build=$top/$build ;; esac
-  cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+build=${QUAYSHELL_BUILD_DIR:-$top/build/mingw}
+case $build in /*) ;; *) build=$top/$build ;; esac
+cmake --preset mingw -B "$build" >/dev/null
 cmake --build "$build" --target quayshell bash_standin docker_machine_standin -j"$(nproc)"
 
 # The portable root folder:
@@ -33,19 +29,7 @@ mkdir -p "$demo/app/git/bin"
 cp "$build/launcher/quayshell.exe" "$demo/quayshell.exe"
 cp "$build/tests/bash_standin.exe" "$demo/app/git/bin/bash.exe"
 cp "$build/tests/docker_machine_standin.exe" "$demo/app/docker-machine.exe"
-cat >"$demo/nomadinfo.json" <<'JSON'
-{
-  "id": "docker-toolbox-portable",
-  "guid": "{9c2ad1a2-3e43-4bd8-9f6e-1d1fa0a9c1b2}",
-  "name": "Docker Toolbox",
-  "version": "19.03.1",
-  "release": "1",
-  "date": "2019-08-01",
-  "publisher": "Docker, Inc.",
-  "url": "https://github.com/docker/toolbox",
-  "nomadkit_version": "0.1.0"
-}
-JSON
+cp "$top/scripts/nomadinfo.json" "$demo/nomadinfo.json"
 cat >"$demo/app/start.sh" <<'SH'
 #!/bin/bash
 # Docker Toolbox's start script goes here; the demo's Git Bash stand-in only
@@ -66,15 +50,15 @@ app:
     on_exit_stop: true
 YML
 
-# The stand-ins append what they received here (Wine maps / to drive Z:).
+# The stand-ins append what they received here.
 report=$demo/stand-ins.txt
-STANDIN_REPORT=$(printf 'Z:%s' "$report" | tr / '\\')
+STANDIN_REPORT=$(winpath "$report")
 export STANDIN_REPORT
 
 echo "== Running $demo/quayshell.exe under Wine"
 echo "   (the Git Bash stand-in prints what it received in the launcher's console)"
 set +e
-./scripts/with-wine.sh "$top/cmake/wine-run.sh" "$(printf 'Z:%s' "$demo/quayshell.exe" | tr / '\\')"
+./scripts/with-wine.sh "$top/cmake/wine-run.sh" "$(winpath "$demo/quayshell.exe")"
 status=$?
 set -e
 echo "== quayshell.exe ended with exit status $status"

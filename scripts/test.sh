@@ -14,15 +14,7 @@ cmake --build --preset asan -j"$jobs"
 ctest --preset asan -j"$jobs"
 
 echo "== fuzz targets: seed corpus and regressions, then a short run each"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$jobs"
-for t in appinfo config logline cmdline; do
-  mkdir -p "build/fuzz/smoke/$t"
-  build/fuzz/fuzz/fuzz_$t -max_total_time=10 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="build/fuzz/smoke/$t-" "build/fuzz/smoke/$t" "fuzz/corpus/$t" \
-    2>"build/fuzz/smoke/$t.log" || { tail -30 "build/fuzz/smoke/$t.log"; exit 1; }
-  echo "fuzz_$t: $(grep -o "Done [0-9]* runs" "build/fuzz/smoke/$t.log")"
-done
+./scripts/fuzz.sh 10
 
 echo "== Windows build, tests under Wine"
 cmake --preset mingw >/dev/null

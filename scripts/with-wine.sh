@@ -27,6 +27,7 @@ setsid sh -c "tail -f /dev/null | '$root/cmake/wine-run.sh' cmd >/dev/null 2>&1"
 keepalive=$!
 cleanup() {
   kill -TERM -- "-$keepalive" 2>/dev/null || true
+  # This ends every Wine program of the prefix: two runs must not share one.
   "$wineserver" -k 2>/dev/null || true
 }
 trap cleanup EXIT INT TERM

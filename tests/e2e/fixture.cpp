@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/e2e/text.h"
+#include "tests/standins/report.h"
 
 namespace e2e {
 
@@ -41,7 +42,7 @@ std::string TempBase() {
       temp.assign(longbuf, m);
     }
     while (!temp.empty() && temp.back() == L'\\') temp.pop_back();
-    return Utf8(temp) + "\\qs-e2e-" + std::to_string(GetCurrentProcessId());
+    return standin::Utf8(temp) + "\\qs-e2e-" + std::to_string(GetCurrentProcessId());
   }();
   return base;
 }
@@ -163,6 +164,12 @@ std::vector<const Block*> Outcome::Of(const std::string& program) const {
   for (const Block& b : reports) {
     if (b.program == program) out.push_back(&b);
   }
+  return out;
+}
+
+std::vector<std::string> Outcome::Programs() const {
+  std::vector<std::string> out;
+  for (const Block& b : reports) out.push_back(b.program);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,6 +78,7 @@ struct Outcome {
 
   std::vector<std::string> Messages(const std::string& level) const;
   std::vector<const Block*> Of(const std::string& program) const;
+  std::vector<std::string> Programs() const;  // the programs reported, in the order they ran
   const LogEntry* Find(const std::string& level, const std::string& message) const;
   std::string Describe() const;  // for failure messages
 };
@@ -87,5 +89,17 @@ inline constexpr char kConsoleInput[] = "typed into the console";
 // Runs quayshell.exe of the root to its end (fails the test after a generous
 // time-out) and collects what happened.
 Outcome RunLauncher(const Root& root, const RunOptions& options = {});
+
+// Test names and failure output show a case of a table by its name. GoogleTest
+// finds PrintTo by argument-dependent lookup, and every test file keeps its
+// case structs in its own unnamed namespace inside e2e: declared here, in the
+// same unnamed namespace, PrintTo lies where that lookup searches.
+namespace {
+template <typename Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+}  // namespace
 
 }  // namespace e2e

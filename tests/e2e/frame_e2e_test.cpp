@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,13 +15,6 @@
 
 namespace e2e {
 namespace {
-
-// Test names show a case by its name.
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
 
 std::string Replace(std::string text, char from, char to) {
   for (char& c : text) {
@@ -197,8 +189,7 @@ TEST(FrameE2e, EnvSectionExpandsPlaceholders) {
 
   ASSERT_EQ(out.status, 0u) << out.Describe();
   ASSERT_EQ(out.Of("bash").size(), 1u) << out.Describe();
-  std::map<std::string, std::string> vars;
-  for (const auto& [k, v] : out.Of("bash")[0]->Env("E2E_")) vars[k] = v;
+  Vars vars = out.Of("bash")[0]->Env("E2E_");
   const std::string data = root.At("data");
   EXPECT_EQ(vars, (std::map<std::string, std::string>{
                       {"E2E_ROOT", root.path()},

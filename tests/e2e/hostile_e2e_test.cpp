@@ -12,9 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,15 +20,6 @@
 
 namespace e2e {
 namespace {
-
-// Test names show a case by its name.
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
-
-using Vars = std::map<std::string, std::string>;
 
 std::string Repeat(const std::string& piece, size_t times) {
   std::string out;
@@ -108,18 +97,6 @@ bool PlainText(const std::string& text) {
     if (c != '\n' && (c < 0x20 || c > 0x7E)) return false;
   }
   return true;
-}
-
-std::vector<std::string> Programs(const Outcome& out) {
-  std::vector<std::string> programs;
-  for (const Block& b : out.reports) programs.push_back(b.program);
-  return programs;
-}
-
-Vars ReportedVars(const Block& block, const std::string& prefix) {
-  Vars vars;
-  for (const auto& [k, v] : block.Env(prefix)) vars[k] = v;
-  return vars;
 }
 
 // Clears the read-only attribute again, so that the case folder can go.
@@ -334,12 +311,12 @@ TEST_P(SurvivableTest, LogsTheErrorAndRunsTheShell) {
     EXPECT_EQ(entry->message.substr(15), *c.configuration);
   }
   EXPECT_TRUE(out.boxes.empty()) << out.Describe();
-  EXPECT_EQ(Programs(out), (std::vector<std::string>{"bash", "docker-machine"})) << out.Describe();
+  EXPECT_EQ(out.Programs(), (std::vector<std::string>{"bash", "docker-machine"})) << out.Describe();
   ASSERT_FALSE(out.log.empty());
   EXPECT_EQ(out.log.back().message, "Exiting...") << out.Describe();
   auto shells = out.Of("bash");
   ASSERT_EQ(shells.size(), 1u);
-  EXPECT_EQ(ReportedVars(*shells[0], "E2E_"), c.e2e_vars);
+  EXPECT_EQ(shells[0]->Env("E2E_"), c.e2e_vars);
   EXPECT_EQ(shells[0]->Get("env:MACHINE_NAME"), "default");
 }
 
@@ -501,7 +478,7 @@ TEST_P(MachineNameTest, ReachesShellAndDockerMachineExactly) {
     EXPECT_TRUE(out.Of("decoy").empty()) << "a command line was split:\n" << out.Describe();
     EXPECT_TRUE(out.Messages("ERR").empty()) << out.Describe();
     EXPECT_TRUE(out.boxes.empty()) << out.Describe();
-    ASSERT_EQ(Programs(out), (std::vector<std::string>{"bash", "docker-machine"}))
+    ASSERT_EQ(out.Programs(), (std::vector<std::string>{"bash", "docker-machine"}))
         << out.Describe();
     EXPECT_EQ(out.Of("bash")[0]->Get("env:MACHINE_NAME"), c.machine);
     std::vector<std::string> args = {"stop", c.machine};

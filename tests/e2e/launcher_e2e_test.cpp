@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <map>
-#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,15 +11,6 @@
 
 namespace e2e {
 namespace {
-
-// Test names show a case by its name.
-template <typename Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* os) {
-  *os << c.name;
-}
-
-using Vars = std::map<std::string, std::string>;
 
 std::string Slashes(std::string path) {
   for (char& c : path) {
@@ -47,24 +36,12 @@ Vars MachineVars(const Root& root, Vars overrides = {}) {
   return vars;
 }
 
-Vars ReportedVars(const Block& block, const std::string& prefix) {
-  Vars vars;
-  for (const auto& [k, v] : block.Env(prefix)) vars[k] = v;
-  return vars;
-}
-
 // The one Git Bash start of a run; fails the test when there was none.
 const Block& Shell(const Outcome& out) {
   static const Block none;
   auto shells = out.Of("bash");
   EXPECT_EQ(shells.size(), 1u) << out.Describe();
   return shells.empty() ? none : *shells.front();
-}
-
-std::vector<std::string> Programs(const Outcome& out) {
-  std::vector<std::string> programs;
-  for (const Block& b : out.reports) programs.push_back(b.program);
-  return programs;
 }
 
 // The info entries of a run, with the bracketed ones only when they apply.
@@ -113,7 +90,7 @@ TEST_P(LogOrderTest, InfoEntriesComeInTheRunsOrder) {
 
   std::vector<std::string> programs = {"bash"};
   if (c.post_install) programs.insert(programs.begin(), "post-install");
-  EXPECT_EQ(Programs(out), programs);
+  EXPECT_EQ(out.Programs(), programs);
 
   const Block& shell = Shell(out);
   EXPECT_EQ(shell.Get("cmdline"), ShellCommandLine(root.At("app")));
@@ -163,7 +140,7 @@ TEST_P(ExitActionTest, RunsDockerMachineAsConfigured) {
   std::vector<std::string> info = out.Messages("INF");
   ASSERT_FALSE(info.empty()) << out.Describe();
   EXPECT_EQ(info.back(), "Exiting...") << out.Describe();
-  EXPECT_EQ(Programs(out).front(), "bash");
+  EXPECT_EQ(out.Programs().front(), "bash");
 
   auto runs = out.Of("docker-machine");
   if (c.docker_machine_args) {
@@ -226,7 +203,7 @@ TEST_P(MachineEnvTest, ExportsTheSettings) {
   Outcome out = RunLauncher(root, {.env = c.env});
 
   ASSERT_EQ(out.status, 0u) << out.Describe();
-  EXPECT_EQ(ReportedVars(Shell(out), "MACHINE_"), MachineVars(root, c.overrides));
+  EXPECT_EQ(Shell(out).Env("MACHINE_"), MachineVars(root, c.overrides));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,7 +258,7 @@ TEST_P(PathTest, PutsTheAppFolderFirst) {
   Outcome out = RunLauncher(root, {.env = {{"PATH", inherited}}});
 
   ASSERT_EQ(out.status, 0u) << out.Describe();
-  EXPECT_EQ(ReportedVars(Shell(out), "PATH")["PATH"], app + ";" + expand(c.rest));
+  EXPECT_EQ(Shell(out).Env("PATH")["PATH"], app + ";" + expand(c.rest));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,7 +284,7 @@ TEST(LauncherE2e, FailingPostInstallEndsBeforeTheShell) {
   Outcome out = RunLauncher(root);
 
   EXPECT_EQ(out.status, 1u) << out.Describe();
-  EXPECT_EQ(Programs(out), std::vector<std::string>{"post-install"});
+  EXPECT_EQ(out.Programs(), std::vector<std::string>{"post-install"});
   ASSERT_FALSE(out.log.empty());
   EXPECT_EQ(out.log.back().level, "FTL");
   EXPECT_EQ(out.log.back().message, "Cannot initialize git");
@@ -371,15 +348,15 @@ TEST_P(ShellPlaceTest, ShellStartsInTheApplicationFolder) {
   Outcome out = RunLauncher(root);
 
   ASSERT_EQ(out.status, 0u) << out.Describe();
-  EXPECT_EQ(Programs(out), (std::vector<std::string>{"post-install", "bash", "docker-machine"}));
+  EXPECT_EQ(out.Programs(), (std::vector<std::string>{"post-install", "bash", "docker-machine"}));
   const Block& shell = Shell(out);
   EXPECT_EQ(shell.Get("cmdline"), ShellCommandLine(app));
   EXPECT_EQ(shell.Get("exe"), on_disk + "\\git\\bin\\bash.exe");
   EXPECT_EQ(shell.Get("cwd"), on_disk);
-  std::string path = ReportedVars(shell, "PATH")["PATH"];
+  std::string path = shell.Env("PATH")["PATH"];
   EXPECT_EQ(path.substr(0, app.size() + 1), app + ";");
-  EXPECT_EQ(ReportedVars(shell, "E2E_")["E2E_APP"], app);
-  Vars machine = ReportedVars(shell, "MACHINE_");
+  EXPECT_EQ(shell.Env("E2E_")["E2E_APP"], app);
+  Vars machine = shell.Env("MACHINE_");
   EXPECT_EQ(machine["MACHINE_SHARED_PATH"], root.At("data\\shared"));
   EXPECT_EQ(machine["MACHINE_STORAGE_PATH"], Slashes(root.At("data\\storage")));
   EXPECT_TRUE(IsFolder(root.At("data\\storage")));
@@ -442,11 +419,11 @@ TEST_P(RootNameTest, EveryPathReachesItsProgramWhole) {
   ASSERT_EQ(out.status, 0u) << out.Describe();
   std::vector<std::string> programs = {"bash", "docker-machine"};
   if (c.post_install) programs.insert(programs.begin(), "post-install");
-  EXPECT_EQ(Programs(out), programs) << out.Describe();
+  EXPECT_EQ(out.Programs(), programs) << out.Describe();
   const Block& shell = Shell(out);
   EXPECT_EQ(shell.Get("cmdline"), ShellCommandLine(root.At("app")));
   EXPECT_EQ(shell.Get("cwd"), root.At("app"));
-  EXPECT_EQ(ReportedVars(shell, "MACHINE_"), MachineVars(root));
+  EXPECT_EQ(shell.Env("MACHINE_"), MachineVars(root));
   EXPECT_TRUE(out.boxes.empty()) << out.Describe();
 }
 

@@ -19,11 +19,11 @@ std::vector<std::string> Block::All(const std::string& key) const {
   return out;
 }
 
-std::vector<std::pair<std::string, std::string>> Block::Env(const std::string& name_prefix) const {
-  std::vector<std::pair<std::string, std::string>> out;
+Vars Block::Env(const std::string& name_prefix) const {
+  Vars out;
   const std::string prefix = "env:" + name_prefix;
   for (const auto& [k, v] : items) {
-    if (k.rfind(prefix, 0) == 0) out.emplace_back(k.substr(4), v);
+    if (k.rfind(prefix, 0) == 0) out[k.substr(4)] = v;
   }
   return out;
 }

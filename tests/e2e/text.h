@@ -9,7 +9,6 @@
 namespace e2e {
 
 std::wstring Wide(std::string_view utf8);
-std::string Utf8(std::wstring_view text);
 std::filesystem::path FsPath(const std::string& path);
 
 // A path of the build (a Unix path under Wine) in the form Windows programs use.

@@ -31,16 +31,16 @@ BOOL CALLBACK OnWindow(HWND hwnd, LPARAM param) {
   if (std::wstring(cls) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
   DWORD owner = 0;
   GetWindowThreadProcessId(hwnd, &owner);
-  if (scan->pid == 0 || owner == scan->pid) scan->found.push_back(hwnd);
+  if (owner == scan->pid) scan->found.push_back(hwnd);
   return TRUE;
 }
 
 }  // namespace
 
-std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop, size_t max_boxes) {
+std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop) {
   std::vector<Box> boxes;
   std::set<HWND> seen;
-  while (!stop.load() && (max_boxes == 0 || boxes.size() < max_boxes)) {
+  while (!stop.load()) {
     Scan scan{pid, {}};
     EnumWindows(OnWindow, reinterpret_cast<LPARAM>(&scan));
     for (HWND hwnd : scan.found) {

@@ -14,8 +14,8 @@ struct Box {
   std::string text;
 };
 
-// Closes the boxes of process pid (0: of any process) until stop is set or
-// max_boxes have been seen (0: no limit); returns them in the order seen.
-std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop, size_t max_boxes = 0);
+// Closes the boxes of process pid until stop is set; returns them in the
+// order seen.
+std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop);
 
 }  // namespace standin

@@ -15,8 +15,4 @@ void AppendJsonString(std::string& out, std::string_view text);
 // Appends ,"name":"value" (without the comma when entry is just "{").
 void AppendJsonField(std::string& entry, std::string_view name, std::string_view value);
 
-// The length of the valid UTF-8 sequence at the start of s, 0 when it is not
-// one (overlong forms, surrogates and values above U+10FFFF are invalid).
-std::size_t Utf8SequenceLength(std::string_view s, char32_t* code_point);
-
 }  // namespace nomadkit::logging

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "nomadkit/pkg/logging/json_entry.h"
+#include "nomadkit/pkg/sys/utf8.h"
 
 namespace nomadkit::logging {
 
@@ -52,7 +52,7 @@ std::string Quote(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     char32_t c;
-    std::size_t len = Utf8SequenceLength(text.substr(i), &c);
+    std::size_t len = sys::DecodeUtf8(text.substr(i), &c);
     if (len == 0) {  // a byte outside valid UTF-8
       std::snprintf(buf, sizeof buf, "\\x%02x", static_cast<unsigned char>(text[i]));
       out += buf;

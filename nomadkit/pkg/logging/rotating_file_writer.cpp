@@ -25,8 +25,8 @@ bool CopyNumber(std::string_view name, std::string_view base, long long* n) {
   return ec == std::errc() && end == digits.data() + digits.size();
 }
 
-}  // namespace
-
+// Opens the log file by the rules of open: a folder of that name fails, a
+// missing file is created empty, an existing one is opened for appending.
 Result<sys::File> OpenLogFile(std::string_view file_name) {
   auto [info, err] = sys::Stat(file_name);
   if (err && !err.IsNotExist()) return {{}, err};
@@ -35,6 +35,8 @@ Result<sys::File> OpenLogFile(std::string_view file_name) {
   // write lands at its end.
   return sys::File::OpenAppend(file_name);
 }
+
+}  // namespace
 
 RotatingFileWriter::RotatingFileWriter(std::string file_name, std::string folder, int copies,
                                        sys::File file)

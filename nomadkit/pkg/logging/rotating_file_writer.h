@@ -37,10 +37,6 @@ class RotatingFileWriter : public ByteWriter {
   // once; on_done (optional) runs when a rotation ends, successful or not.
   Error rotate(const std::function<void()>& on_done = nullptr);
 
-  const std::string& file_name() const { return file_name_; }
-  const std::string& folder() const { return folder_; }
-  int copies() const { return copies_; }
-
  private:
   RotatingFileWriter(std::string file_name, std::string folder, int copies, sys::File file);
 
@@ -57,10 +53,5 @@ class RotatingFileWriter : public ByteWriter {
   std::mutex write_lock_;
   sys::File file_;  // the current file, guarded by write_lock_
 };
-
-// Opens file_name by the same rules as open: a folder
-// of that name fails, a missing file is created empty, an existing one is
-// opened for appending.
-Result<sys::File> OpenLogFile(std::string_view file_name);
 
 }  // namespace nomadkit::logging

@@ -41,28 +41,6 @@ std::int64_t FileTimeSeconds(const FILETIME& ft) {
   return static_cast<std::int64_t>(u.QuadPart / kTicksPerSecond);
 }
 
-LocalZone ZoneAt(std::int64_t unix_seconds);
-
-}  // namespace
-
-// Asking the system for a year's rules costs registry work on every call, and
-// each entry asks twice (its time, then its line). Every zone changes its
-// offset only at a quarter hour of UTC, so the answer is kept per quarter hour
-// and per thread.
-LocalZone LocalZoneAt(std::int64_t unix_seconds) {
-  constexpr std::int64_t kSlot = 15 * 60;
-  const std::int64_t slot = unix_seconds >= 0 ? unix_seconds / kSlot : (unix_seconds - kSlot + 1) / kSlot;
-  thread_local std::int64_t cached_slot = INT64_MIN;
-  thread_local LocalZone cached;
-  if (slot != cached_slot) {
-    cached = ZoneAt(unix_seconds);
-    cached_slot = slot;
-  }
-  return cached;
-}
-
-namespace {
-
 LocalZone ZoneAt(std::int64_t unix_seconds) {
   LocalZone zone;
   const ZoneSetting& s = Setting();
@@ -101,5 +79,21 @@ LocalZone ZoneAt(std::int64_t unix_seconds) {
 }
 
 }  // namespace
+
+// Asking the system for a year's rules costs registry work on every call, and
+// each entry asks twice (its time, then its line). Every zone changes its
+// offset only at a quarter hour of UTC, so the answer is kept per quarter hour
+// and per thread.
+LocalZone LocalZoneAt(std::int64_t unix_seconds) {
+  constexpr std::int64_t kSlot = 15 * 60;
+  const std::int64_t slot = unix_seconds >= 0 ? unix_seconds / kSlot : (unix_seconds - kSlot + 1) / kSlot;
+  thread_local std::int64_t cached_slot = INT64_MIN;
+  thread_local LocalZone cached;
+  if (slot != cached_slot) {
+    cached = ZoneAt(unix_seconds);
+    cached_slot = slot;
+  }
+  return cached;
+}
 
 }  // namespace nomadkit::logging

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "nomadkit/pkg/sys/utf8.h"
+
 namespace nomadkit::proc {
 
 namespace {
@@ -17,75 +19,28 @@ bool IsWhiteSpace(char32_t c) {
   }
 }
 
-// Decodes the one UTF-8 sequence that makes up all of s. Returns false when s
-// is not exactly one valid sequence (overlong forms and surrogates included).
-bool DecodeOne(std::string_view s, char32_t* out) {
-  if (s.empty()) return false;
-  auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char lead = b(0);
-  std::size_t len;
+// The text without white space at either end. A byte sequence that is not
+// valid UTF-8 is not white space and ends the trimming on its side.
+std::string_view TrimmedView(std::string_view text) {
   char32_t c;
-  char32_t min;
-  if (lead < 0x80) {
-    len = 1, c = lead, min = 0;
-  } else if ((lead & 0xE0) == 0xC0) {
-    len = 2, c = lead & 0x1F, min = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    len = 3, c = lead & 0x0F, min = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    len = 4, c = lead & 0x07, min = 0x10000;
-  } else {
-    return false;
-  }
-  if (s.size() != len) return false;
-  for (std::size_t i = 1; i < len; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return false;
-    c = (c << 6) | (b(i) & 0x3F);
-  }
-  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-  *out = c;
-  return true;
-}
-
-// Length of the sequence a lead byte announces, 0 for a byte that cannot lead.
-std::size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 0;
-}
-
-}  // namespace
-
-static std::string_view TrimmedView(std::string_view text) {
-  // From the front: whole sequences while they are white space.
   while (!text.empty()) {
-    std::size_t len = SequenceLength(static_cast<unsigned char>(text[0]));
-    char32_t c;
-    if (len == 0 || len > text.size() || !DecodeOne(text.substr(0, len), &c) || !IsWhiteSpace(c)) {
-      break;
-    }
+    std::size_t len = sys::DecodeUtf8(text, &c);
+    if (len == 0 || !IsWhiteSpace(c)) break;
     text.remove_prefix(len);
   }
   // From the back: the last sequence starts at the last byte that is not a
-  // continuation byte, at most four bytes back.
+  // continuation byte, at most four bytes back, and must end the text.
   while (!text.empty()) {
     std::size_t start = text.size() - 1;
     while (start > 0 && text.size() - start < 4 &&
            (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
       --start;
     }
-    char32_t c;
-    if (!DecodeOne(text.substr(start), &c) || !IsWhiteSpace(c)) break;
+    if (sys::DecodeUtf8(text.substr(start), &c) != text.size() - start || !IsWhiteSpace(c)) break;
     text.remove_suffix(text.size() - start);
   }
   return text;
 }
-
-std::string TrimSpace(std::string_view text) { return std::string(TrimmedView(text)); }
-
-namespace {
 
 // Trims without a second copy of what may be a very large output.
 void TrimInPlace(std::string& text) {
@@ -96,6 +51,8 @@ void TrimInPlace(std::string& text) {
 }
 
 }  // namespace
+
+std::string TrimSpace(std::string_view text) { return std::string(TrimmedView(text)); }
 
 Result<CmdResult> Cmd(const CmdOptions& options) {
   Result<CmdResult> out;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +16,9 @@
 
 #include "nomadkit/pkg/proc/exec.h"
 #include "nomadkit/pkg/proc/lookpath.h"
+#include "nomadkit/pkg/sys/env.h"
+#include "nomadkit/pkg/sys/fd_posix.h"
+#include "nomadkit/pkg/sys/path.h"
 #include "nomadkit/pkg/sys/syserr.h"
 
 extern char** environ;
@@ -24,33 +26,6 @@ extern char** environ;
 namespace nomadkit::proc::detail {
 
 namespace {
-
-// Owns one file descriptor.
-class Fd {
- public:
-  Fd() = default;
-  explicit Fd(int fd) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      Close();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { Close(); }
-
-  int get() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
 
 // Owns the actions that set up the child's descriptors and folder.
 class FileActions {
@@ -80,17 +55,16 @@ int CheckProgram(const std::string& path) {
 // The program file for command, as an absolute path (the child changes
 // folder before it runs the program).
 Result<std::string> Resolve(const std::string& command) {
-  const char* path_var = std::getenv("PATH");
   std::vector<std::string> candidates =
-      ProgramCandidates(command, path_var ? path_var : "", "", PathStyle::kPosix);
+      ProgramCandidates(command, sys::GetEnv("PATH").value_or(""), "", PathStyle::kPosix);
   const bool is_path = !command.empty() && HasPathSeparator(command, PathStyle::kPosix);
   for (const std::string& candidate : candidates) {
     int why = CheckProgram(candidate);
     if (why == 0) {
       if (candidate[0] == '/') return {candidate, {}};
-      char cwd[4096];
-      if (getcwd(cwd, sizeof cwd) == nullptr) return {{}, StartError(command, errno)};
-      return {std::string(cwd) + "/" + candidate, {}};
+      auto [cwd, err] = sys::Getwd();
+      if (err) return {{}, err};
+      return {cwd + "/" + candidate, {}};
     }
     if (is_path) return {{}, StartError(command, why)};
   }
@@ -117,9 +91,9 @@ Error Run(const CmdOptions& options, CmdResult* result) {
 
   int out_fds[2], err_fds[2];
   if (pipe2(out_fds, O_CLOEXEC) != 0) return sys::OpError("pipe", sys::LastErrorCode());
-  Fd out_read(out_fds[0]), out_write(out_fds[1]);
+  sys::ScopedFd out_read(out_fds[0]), out_write(out_fds[1]);
   if (pipe2(err_fds, O_CLOEXEC) != 0) return sys::OpError("pipe", sys::LastErrorCode());
-  Fd err_read(err_fds[0]), err_write(err_fds[1]);
+  sys::ScopedFd err_read(err_fds[0]), err_write(err_fds[1]);
 
   FileActions actions;
   posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);

@@ -12,6 +12,10 @@
 #include "nomadkit/pkg/proc/cmdline.h"
 #include "nomadkit/pkg/proc/exec.h"
 #include "nomadkit/pkg/proc/lookpath.h"
+#include "nomadkit/pkg/sys/env.h"
+#include "nomadkit/pkg/sys/fs.h"
+#include "nomadkit/pkg/sys/handle_win32.h"
+#include "nomadkit/pkg/sys/path.h"
 #include "nomadkit/pkg/sys/syserr.h"
 #include "nomadkit/pkg/sys/wide.h"
 
@@ -19,108 +23,22 @@ namespace nomadkit::proc::detail {
 
 namespace {
 
-// Owns one kernel handle.
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      Close();
-      h_ = std::exchange(other.h_, nullptr);
-    }
-    return *this;
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { Close(); }
-
-  HANDLE get() const { return h_; }
-  HANDLE* out() {
-    Close();
-    return &h_;
-  }
-  void Close() {
-    if (h_ != nullptr) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-// Owns an attribute list that names the handles the child may inherit.
-class HandleList {
- public:
-  HandleList() = default;
-  HandleList(const HandleList&) = delete;
-  HandleList& operator=(const HandleList&) = delete;
-  ~HandleList() {
-    if (ready_) DeleteProcThreadAttributeList(list());
-  }
-
-  // handles must outlive this object.
-  bool Init(HANDLE* handles, std::size_t count) {
-    SIZE_T size = 0;
-    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-    buffer_.resize(size);
-    if (!InitializeProcThreadAttributeList(list(), 1, 0, &size)) return false;
-    ready_ = true;
-    return UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
-                                     count * sizeof(HANDLE), nullptr, nullptr) != 0;
-  }
-  LPPROC_THREAD_ATTRIBUTE_LIST list() {
-    return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data());
-  }
-
- private:
-  std::vector<char> buffer_;
-  bool ready_ = false;
-};
-
-// The variable's value now, from the process environment block (not the C
-// runtime's copy, which misses changes made with SetEnvironmentVariableW).
-std::wstring GetEnvW(const wchar_t* name) {
-  std::wstring value(256, L'\0');
-  for (;;) {
-    DWORD n = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
-    if (n == 0) return {};
-    if (n < value.size()) {
-      value.resize(n);
-      return value;
-    }
-    value.resize(n);  // n counts the terminating NUL here
-  }
-}
-
-bool IsProgramFile(const std::wstring& path) {
-  DWORD attrs = GetFileAttributesW(path.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::wstring FullPath(const std::wstring& path) {
-  DWORD n = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (n == 0) return path;
-  std::wstring full(n, L'\0');
-  n = GetFullPathNameW(path.c_str(), n, full.data(), nullptr);
-  if (n == 0 || n >= full.size()) return path;
-  full.resize(n);
-  return full;
-}
-
 Error StartError(std::string_view command, std::uint32_t code) {
   return sys::OpError("exec: \"" + std::string(command) + "\"", code);
 }
 
-// The program file for command, as an absolute path.
+// The program file for command, as an absolute path. PATH and PATHEXT are
+// read as they are now, from the process environment.
 Result<std::wstring> Resolve(const std::string& command) {
-  std::vector<std::string> candidates = ProgramCandidates(
-      command, sys::Narrow(GetEnvW(L"PATH")), sys::Narrow(GetEnvW(L"PATHEXT")),
-      PathStyle::kWindows);
+  std::vector<std::string> candidates =
+      ProgramCandidates(command, sys::GetEnv("PATH").value_or(""),
+                        sys::GetEnv("PATHEXT").value_or(""), PathStyle::kWindows);
   for (const std::string& candidate : candidates) {
-    auto [wide, err] = sys::Widen(candidate);
-    if (!err && IsProgramFile(wide)) return {FullPath(wide), {}};
+    auto [info, err] = sys::Stat(candidate);
+    if (err || info.is_dir) continue;
+    auto [full, ferr] = sys::Abs(candidate);
+    auto [wide, werr] = sys::Widen(ferr ? candidate : full);
+    if (!werr) return {std::move(wide), {}};
   }
   if (!command.empty() && HasPathSeparator(command, PathStyle::kWindows)) {
     return {{}, StartError(command, ERROR_FILE_NOT_FOUND)};
@@ -172,20 +90,19 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   // The parent's ends are not inheritable; the child's ends are, but reach
   // only this child through the handle list.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle out_read, out_write, err_read, err_write;
+  sys::ScopedHandle out_read, out_write, err_read, err_write;
   if (!CreatePipe(out_read.out(), out_write.out(), &inherit, 0) ||
       !CreatePipe(err_read.out(), err_write.out(), &inherit, 0)) {
     return sys::OpError("pipe", sys::LastErrorCode());
   }
   SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_read.get(), HANDLE_FLAG_INHERIT, 0);
-  Handle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+  sys::ScopedHandle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
   if (null_in.get() == nullptr) return sys::PathError("open", "NUL", sys::LastErrorCode());
 
-  HANDLE inherited[3] = {null_in.get(), out_write.get(), err_write.get()};
-  HandleList handle_list;
-  if (!handle_list.Init(inherited, 3)) {
+  sys::InheritList handle_list;
+  if (!handle_list.Init({null_in.get(), out_write.get(), err_write.get()})) {
     return sys::OpError("exec: \"" + options.Command + "\"", sys::LastErrorCode());
   }
 
@@ -213,9 +130,8 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   out_write.Close();
   err_write.Close();
   if (!started) return StartError(options.Command, start_code);
-  Handle process(pi.hProcess);
-  Handle thread(pi.hThread);
-  thread.Close();
+  sys::ScopedHandle process(pi.hProcess);
+  CloseHandle(pi.hThread);
 
   std::string raw_out, raw_err;
   std::thread out_drain(Drain, out_read.get(), &raw_out);

@@ -12,6 +12,10 @@
 
 namespace nomadkit::sys {
 
+// The path as the system's calls take it: unchanged on Windows; elsewhere
+// every backslash becomes a slash.
+std::string NativePath(std::string_view path);
+
 struct FileInfo {
   bool is_dir = false;
   bool read_only = false;
@@ -25,6 +29,10 @@ struct DirEntry {
 
 // kNotExist when nothing is there.
 Result<FileInfo> Stat(std::string_view path);
+
+// Creates one folder (mode 0777 where that means anything); its parent must
+// exist.
+Error Mkdir(std::string_view path);
 
 // Creates the folder and every missing parent (mode 0777 where that means
 // anything). An existing folder is success; something else in the way is an

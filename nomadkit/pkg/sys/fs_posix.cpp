@@ -6,19 +6,13 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "nomadkit/pkg/sys/fd_posix.h"
 #include "nomadkit/pkg/sys/fs.h"
 #include "nomadkit/pkg/sys/path.h"
 #include "nomadkit/pkg/sys/syserr.h"
 
 namespace nomadkit::sys {
 namespace {
-
-// The frame builds Windows-form paths; here a backslash separates folders.
-std::string Native(std::string_view path) {
-  std::string p(path);
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
-}
 
 bool HasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
 
@@ -27,69 +21,35 @@ Error NulError(std::string_view op, std::string_view path) {
                ErrorKind::kInvalidArgument);
 }
 
-class ScopedFd {
- public:
-  explicit ScopedFd(int fd) : fd_(fd) {}
-  ~ScopedFd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  ScopedFd(const ScopedFd&) = delete;
-  ScopedFd& operator=(const ScopedFd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 }  // namespace
 
-Error MkdirAll(std::string_view path);
-
-namespace {
-
-Error MkdirParent(std::string_view path) {
-  const std::size_t vol = VolumeNameLength(path);
-  std::size_t i = path.size();
-  while (i > vol && IsSeparator(path[i - 1])) --i;
-  while (i > vol && !IsSeparator(path[i - 1])) --i;
-  while (i > vol && IsSeparator(path[i - 1])) --i;
-  if (i > vol) return MkdirAll(path.substr(0, i));
-  return {};
+// The frame builds Windows-form paths; here a backslash separates folders.
+std::string NativePath(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
 }
-
-}  // namespace
 
 Result<FileInfo> Stat(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("stat", path)};
   struct stat st;
-  if (::stat(Native(path).c_str(), &st) != 0) return {{}, PathError("stat", path, LastErrorCode())};
+  if (::stat(NativePath(path).c_str(), &st) != 0) return {{}, PathError("stat", path, LastErrorCode())};
   FileInfo info;
   info.is_dir = S_ISDIR(st.st_mode);
-  info.read_only = access(Native(path).c_str(), W_OK) != 0;
+  info.read_only = access(NativePath(path).c_str(), W_OK) != 0;
   info.size = static_cast<std::uint64_t>(st.st_size);
   return {info, {}};
 }
 
-Error MkdirAll(std::string_view path) {
+Error Mkdir(std::string_view path) {
   if (HasNul(path)) return NulError("mkdir", path);
-  auto [info, serr] = Stat(path);
-  if (!serr) {
-    if (info.is_dir) return {};
-    return Error("mkdir " + std::string(path) + ": not a directory");
-  }
-  if (Error perr = MkdirParent(path)) return perr;
-  if (::mkdir(Native(path).c_str(), 0777) != 0) {
-    int code = errno;
-    auto [again, aerr] = Stat(path);
-    if (!aerr && again.is_dir) return {};
-    return PathError("mkdir", path, static_cast<std::uint32_t>(code));
-  }
+  if (::mkdir(NativePath(path).c_str(), 0777) != 0) return PathError("mkdir", path, LastErrorCode());
   return {};
 }
 
 Result<std::string> ReadFile(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("open", path)};
-  ScopedFd fd(::open(Native(path).c_str(), O_RDONLY | O_CLOEXEC));
+  ScopedFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return {{}, PathError("open", path, LastErrorCode())};
   std::string data;
   char buf[64 * 1024];
@@ -119,17 +79,17 @@ static Error WriteAll(int fd, std::string_view data, const std::string& path) {
 
 Error WriteFile(std::string_view path, std::string_view data) {
   if (HasNul(path)) return NulError("open", path);
-  ScopedFd fd(::open(Native(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  ScopedFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) return PathError("open", path, LastErrorCode());
   return WriteAll(fd.get(), data, std::string(path));
 }
 
 Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("open", path)};
-  DIR* d = opendir(Native(path).c_str());
+  DIR* d = opendir(NativePath(path).c_str());
   if (d == nullptr) return {{}, PathError("open", path, LastErrorCode())};
   std::vector<DirEntry> entries;
-  std::string base = Native(path);
+  std::string base = NativePath(path);
   if (!base.empty() && base.back() != '/') base += '/';
   errno = 0;
   while (dirent* e = readdir(d)) {
@@ -149,7 +109,7 @@ Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
 
 Error Rename(std::string_view from, std::string_view to) {
   if (HasNul(from) || HasNul(to)) return NulError("rename", from);
-  if (::rename(Native(from).c_str(), Native(to).c_str()) != 0) {
+  if (::rename(NativePath(from).c_str(), NativePath(to).c_str()) != 0) {
     return Error("rename " + std::string(from) + " " + std::string(to) + ": " +
                      SystemMessage(LastErrorCode()),
                  errno == ENOENT ? ErrorKind::kNotExist : ErrorKind::kOther);
@@ -159,9 +119,9 @@ Error Rename(std::string_view from, std::string_view to) {
 
 Error Remove(std::string_view path) {
   if (HasNul(path)) return NulError("remove", path);
-  if (::unlink(Native(path).c_str()) == 0) return {};
+  if (::unlink(NativePath(path).c_str()) == 0) return {};
   int code = errno;
-  if (::rmdir(Native(path).c_str()) == 0) return {};
+  if (::rmdir(NativePath(path).c_str()) == 0) return {};
   return PathError("remove", path, static_cast<std::uint32_t>(code));
 }
 
@@ -181,7 +141,7 @@ File& File::operator=(File&& other) noexcept {
 
 Result<File> File::OpenAppend(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("open", path)};
-  int fd = ::open(Native(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return {{}, PathError("open", path, LastErrorCode())};
   File f;
   f.fd_ = fd;

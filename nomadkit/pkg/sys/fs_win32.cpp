@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "nomadkit/pkg/sys/fs.h"
+#include "nomadkit/pkg/sys/handle_win32.h"
 #include "nomadkit/pkg/sys/path.h"
 #include "nomadkit/pkg/sys/syserr.h"
 #include "nomadkit/pkg/sys/wide.h"
@@ -17,40 +18,9 @@ Result<std::wstring> WidePath(std::string_view op, std::string_view path) {
   return {std::move(w), {}};
 }
 
-// Owns a HANDLE from CreateFileW or FindFirstFileW.
-class ScopedHandle {
- public:
-  explicit ScopedHandle(HANDLE h) : h_(h) {}
-  ~ScopedHandle() {
-    if (valid()) CloseHandle(h_);
-  }
-  ScopedHandle(const ScopedHandle&) = delete;
-  ScopedHandle& operator=(const ScopedHandle&) = delete;
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
-  HANDLE get() const { return h_; }
-
- private:
-  HANDLE h_;
-};
-
 }  // namespace
 
-Error MkdirAll(std::string_view path);
-
-namespace {
-
-// Creates the folder that holds path, when path has one below its volume.
-Error MkdirParent(std::string_view path) {
-  const std::size_t vol = VolumeNameLength(path);
-  std::size_t i = path.size();
-  while (i > vol && IsSeparator(path[i - 1])) --i;
-  while (i > vol && !IsSeparator(path[i - 1])) --i;
-  while (i > vol && IsSeparator(path[i - 1])) --i;
-  if (i > vol) return MkdirAll(path.substr(0, i));
-  return {};
-}
-
-}  // namespace
+std::string NativePath(std::string_view path) { return std::string(path); }
 
 Result<FileInfo> Stat(std::string_view path) {
   auto [w, err] = WidePath("stat", path);
@@ -67,23 +37,11 @@ Result<FileInfo> Stat(std::string_view path) {
   return {info, {}};
 }
 
-Error MkdirAll(std::string_view path) {
-  auto [info, serr] = Stat(path);
-  if (!serr) {
-    if (info.is_dir) return {};
-    return Error("mkdir " + std::string(path) + ": not a directory");
-  }
-  // Create the parent first, outermost folder first.
-  if (Error perr = MkdirParent(path)) return perr;
+Error Mkdir(std::string_view path) {
   auto [w, err] = WidePath("mkdir", path);
   if (err) return err;
   if (w.empty()) return PathError("mkdir", path, ERROR_PATH_NOT_FOUND);
-  if (!CreateDirectoryW(w.c_str(), nullptr)) {
-    DWORD code = GetLastError();
-    auto [again, aerr] = Stat(path);
-    if (!aerr && again.is_dir) return {};
-    return PathError("mkdir", path, code);
-  }
+  if (!CreateDirectoryW(w.c_str(), nullptr)) return PathError("mkdir", path, GetLastError());
   return {};
 }
 

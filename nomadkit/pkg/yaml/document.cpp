@@ -14,12 +14,12 @@
 namespace nomadkit::yaml {
 namespace {
 
-std::string LineNumber(int line) { return std::to_string(line); }
-
 Error At(int line, std::string_view problem) {
   if (line <= 0) return Error("yaml: " + std::string(problem));
-  return Error("yaml: line " + LineNumber(line) + ": " + std::string(problem));
+  return Error("yaml: line " + std::to_string(line) + ": " + std::string(problem));
 }
+
+Error TooDeep(int line) { return At(line, "exceeded max depth of " + std::to_string(kMaxDepth)); }
 
 // What makes two keys of one mapping the same key: kind and value.
 std::string KeyIdentity(const Value& v) {
@@ -181,8 +181,7 @@ Error Builder::OnAlias(const yaml_event_t& e) {
     return Error("yaml: unknown anchor '" + std::string(name) + "' referenced");
   }
   if (it->second->height + static_cast<int>(stack_.size()) > kMaxDepth) {
-    return At(static_cast<int>(e.start_mark.line) + 1,
-              "exceeded max depth of " + std::to_string(kMaxDepth));
+    return TooDeep(static_cast<int>(e.start_mark.line) + 1);
   }
   return Attach(it->second);
 }
@@ -190,8 +189,7 @@ Error Builder::OnAlias(const yaml_event_t& e) {
 Error Builder::OnStart(Node::Kind kind, const yaml_event_t& e, const yaml_char_t* anchor,
                        const yaml_char_t* tag) {
   if (static_cast<int>(stack_.size()) >= kMaxDepth) {
-    return At(static_cast<int>(e.start_mark.line) + 1,
-              "exceeded max depth of " + std::to_string(kMaxDepth));
+    return TooDeep(static_cast<int>(e.start_mark.line) + 1);
   }
   Node* n = NewNode(kind, e);
   std::string_view t = Text(tag);
@@ -262,7 +260,7 @@ Error Builder::OnEnd() {
   }
   n->height = below + 1;
   if (n->height + static_cast<int>(stack_.size()) > kMaxDepth) {
-    return At(n->line, "exceeded max depth of " + std::to_string(kMaxDepth));
+    return TooDeep(n->line);
   }
   Register(f.anchor, n);
   return Attach(n);

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "nomadkit/pkg/sys/utf8.h"
 #include "nomadkit/pkg/yaml/document.h"
 
 namespace nomadkit::yaml {
@@ -34,26 +34,15 @@ long double Number(const Value& v) {
   }
 }
 
-// Decodes the character at s[i] and advances i; an invalid byte stands for
-// itself.
+// Decodes the character at s[i] and advances i; a byte that starts no valid
+// sequence stands for itself.
 char32_t NextChar(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len <= 1 || i + static_cast<std::size_t>(len) > s.size()) {
-    ++i;
-    return c;
+  char32_t cp;
+  if (std::size_t len = sys::DecodeUtf8(s.substr(i), &cp); len != 0) {
+    i += len;
+    return cp;
   }
-  char32_t cp = c & (0xFF >> (len + 1));
-  for (int k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) {
-      ++i;
-      return c;
-    }
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  i += static_cast<std::size_t>(len);
-  return cp;
+  return static_cast<unsigned char>(s[i++]);
 }
 
 bool IsLetter(char32_t c) {

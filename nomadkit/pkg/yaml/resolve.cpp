@@ -1,9 +1,8 @@
 #include "nomadkit/pkg/yaml/resolve.h"
 
-#include <array>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 namespace nomadkit::yaml {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "nomadkit/pkg/yaml/test_print.h"
 
@@ -18,26 +19,24 @@ struct PlainCase {
 
 TEST(ResolvePlainTest, Yaml11Typing) {
   const double inf = std::numeric_limits<double>::infinity();
-  const PlainCase cases[] = {
-      {"", kNullTag, Value()},
-      {"~", kNullTag, Value()},
-      {"null", kNullTag, Value()},
-      {"Null", kNullTag, Value()},
-      {"NULL", kNullTag, Value()},
+  // Words that all read as one value.
+  const struct {
+    std::vector<const char*> texts;
+    std::string_view tag;
+    Value value;
+  } words[] = {
+      {{"", "~", "null", "Null", "NULL"}, kNullTag, Value()},
+      {{"y", "Y", "yes", "Yes", "YES", "on", "On", "ON", "True"}, kBoolTag, Value::Bool(true)},
+      {{"n", "NO", "off", "FALSE"}, kBoolTag, Value::Bool(false)},
+      {{".inf", "+.Inf"}, kFloatTag, Value::Float(inf)},
+      {{".nan", ".NaN", ".NAN"}, kFloatTag, Value::Float(std::nan(""))},
+  };
+  std::vector<PlainCase> cases;
+  for (const auto& w : words) {
+    for (const char* text : w.texts) cases.push_back({text, w.tag, w.value});
+  }
+  cases.insert(cases.end(), {
       {"nULL", kStrTag, Value::Text("nULL")},
-      {"y", kBoolTag, Value::Bool(true)},
-      {"Y", kBoolTag, Value::Bool(true)},
-      {"yes", kBoolTag, Value::Bool(true)},
-      {"Yes", kBoolTag, Value::Bool(true)},
-      {"YES", kBoolTag, Value::Bool(true)},
-      {"on", kBoolTag, Value::Bool(true)},
-      {"On", kBoolTag, Value::Bool(true)},
-      {"ON", kBoolTag, Value::Bool(true)},
-      {"True", kBoolTag, Value::Bool(true)},
-      {"n", kBoolTag, Value::Bool(false)},
-      {"NO", kBoolTag, Value::Bool(false)},
-      {"off", kBoolTag, Value::Bool(false)},
-      {"FALSE", kBoolTag, Value::Bool(false)},
       {"yEs", kStrTag, Value::Text("yEs")},
       {"1024", kIntTag, Value::Int(1024)},
       {"-17", kIntTag, Value::Int(-17)},
@@ -74,13 +73,8 @@ TEST(ResolvePlainTest, Yaml11Typing) {
       {".", kStrTag, Value::Text(".")},
       {"1.5e", kStrTag, Value::Text("1.5e")},
       {"1.2.3", kStrTag, Value::Text("1.2.3")},
-      {".inf", kFloatTag, Value::Float(inf)},
-      {"+.Inf", kFloatTag, Value::Float(inf)},
       {"-.INF", kFloatTag, Value::Float(-inf)},
       {".iNf", kStrTag, Value::Text(".iNf")},
-      {".nan", kFloatTag, Value::Float(std::nan(""))},
-      {".NaN", kFloatTag, Value::Float(std::nan(""))},
-      {".NAN", kFloatTag, Value::Float(std::nan(""))},
       {"2001-12-14", kStrTag, Value::Text("2001-12-14")},
       {"2001-12-14t21:59:43.10-05:00", kStrTag, Value::Text("2001-12-14t21:59:43.10-05:00")},
       {"1:20", kStrTag, Value::Text("1:20")},
@@ -88,7 +82,7 @@ TEST(ResolvePlainTest, Yaml11Typing) {
       {"-", kStrTag, Value::Text("-")},
       {"_", kStrTag, Value::Text("_")},
       {"192.168.99.1/24", kStrTag, Value::Text("192.168.99.1/24")},
-  };
+  });
   for (const auto& c : cases) {
     Resolved r = ResolvePlain(c.text);
     EXPECT_EQ(r.tag, c.tag) << c.text;

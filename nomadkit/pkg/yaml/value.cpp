@@ -4,47 +4,13 @@
 
 namespace nomadkit::yaml {
 
-Value Value::Bool(bool b) {
-  Value v;
-  v.data_ = b;
-  return v;
-}
-
-Value Value::Int(std::int64_t i) {
-  Value v;
-  v.data_ = i;
-  return v;
-}
-
-Value Value::Uint(std::uint64_t u) {
-  Value v;
-  v.data_ = u;
-  return v;
-}
-
-Value Value::Float(double d) {
-  Value v;
-  v.data_ = d;
-  return v;
-}
-
-Value Value::Text(std::string s) {
-  Value v;
-  v.data_ = std::make_shared<const std::string>(std::move(s));
-  return v;
-}
-
-Value Value::MakeList(List items) {
-  Value v;
-  v.data_ = std::make_shared<const List>(std::move(items));
-  return v;
-}
-
-Value Value::MakeMap(Map entries) {
-  Value v;
-  v.data_ = std::make_shared<const Map>(std::move(entries));
-  return v;
-}
+Value Value::Bool(bool b) { return Of(b); }
+Value Value::Int(std::int64_t i) { return Of(i); }
+Value Value::Uint(std::uint64_t u) { return Of(u); }
+Value Value::Float(double d) { return Of(d); }
+Value Value::Text(std::string s) { return Of(std::make_shared<const std::string>(std::move(s))); }
+Value Value::MakeList(List items) { return Of(std::make_shared<const List>(std::move(items))); }
+Value Value::MakeMap(Map entries) { return Of(std::make_shared<const Map>(std::move(entries))); }
 
 const void* Value::identity() const {
   if (kind() == Kind::kList) return std::get<std::shared_ptr<const List>>(data_).get();
@@ -70,13 +36,6 @@ void Value::Set(Value key, Value value) {
     }
   }
   copy->emplace_back(std::move(key), std::move(value));
-  shared = std::move(copy);
-}
-
-void Value::Append(Value item) {
-  auto& shared = std::get<std::shared_ptr<const List>>(data_);
-  auto copy = std::make_shared<List>(*shared);
-  copy->push_back(std::move(item));
   shared = std::move(copy);
 }
 

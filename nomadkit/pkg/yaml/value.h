@@ -51,10 +51,8 @@ class Value {
   const Value* Find(const Value& key) const;
   const Value* Find(std::string_view text_key) const { return Find(Text(std::string(text_key))); }
   // Maps only: replaces the value of an existing key or appends the entry.
-  // A map shared with other values is copied first.
+  // The map is copied first, so other values sharing it keep their content.
   void Set(Value key, Value value);
-  // Lists only: appends, copying a shared list first.
-  void Append(Value item);
 
   // Lists and maps: what identifies the shared content (equal for copies of
   // one value); null for scalars.
@@ -70,6 +68,15 @@ class Value {
   using Data = std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double,
                             std::shared_ptr<const std::string>, std::shared_ptr<const List>,
                             std::shared_ptr<const Map>>;
+
+  // A value holding x, which is exactly one of Data's alternatives.
+  template <typename T>
+  static Value Of(T x) {
+    Value v;
+    v.data_.emplace<T>(std::move(x));
+    return v;
+  }
+
   Data data_;
 };
 

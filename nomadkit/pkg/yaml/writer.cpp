@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "nomadkit/pkg/sys/utf8.h"
 #include "nomadkit/pkg/yaml/document.h"
 #include "nomadkit/pkg/yaml/resolve.h"
 
@@ -22,19 +23,10 @@ struct Char {
 };
 
 Char Decode(std::string_view s, std::size_t i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return {c, 1};
-  std::size_t len = (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (len == 0 || i + len > s.size()) return {-1, 1};
-  std::int32_t cp = c & (0xFF >> (len + 1));
-  for (std::size_t k = 1; k < len; ++k) {
-    unsigned char cc = static_cast<unsigned char>(s[i + k]);
-    if ((cc & 0xC0) != 0x80) return {-1, 1};
-    cp = (cp << 6) | (cc & 0x3F);
-  }
-  static constexpr std::int32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {-1, 1};
-  return {cp, len};
+  char32_t cp = 0;
+  std::size_t len = sys::DecodeUtf8(s.substr(i), &cp);
+  if (len == 0) return {-1, 1};
+  return {static_cast<std::int32_t>(cp), len};
 }
 
 // Characters that a YAML reader takes as they are, outside escapes. Line
