@@ -202,7 +202,7 @@ void DecodeRecord(const Value::Map& m, SettingsRecord& record, const std::string
       } else if (v->kind() == Value::Kind::kUint) {
         **i = static_cast<std::int64_t>(v->as_uint());  // bit for bit
       } else if (v->kind() == Value::Kind::kFloat && std::isfinite(v->as_float()) &&
-                 v->as_float() > -9223372036854775809.0 && v->as_float() < 9223372036854775808.0) {
+                 v->as_float() >= -9223372036854775808.0 && v->as_float() < 9223372036854775808.0) {
         **i = static_cast<std::int64_t>(v->as_float());  // toward zero
       } else {
         // Also a float beyond the 64-bit range, an infinity or not-a-number,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <random>
 #include <string>
 
@@ -173,6 +175,8 @@ TEST(LoadTest, AppSectionDecoding) {
   } const cases[] = {
       {"    cpu: 2.9\n", "default", 2},
       {"    cpu: -2.9\n", "default", -2},
+      // The smallest 64-bit integer is exactly representable as a float.
+      {"    cpu: -9223372036854775808.0\n", "default", INT64_MIN},
       {"    ram: 0x800\n", "default", 1, 2048},
       {"    ram: 1_024_000\n", "default", 1, 1024000},
       {"    cpu: 18446744073709551615\n", "default", -1},
