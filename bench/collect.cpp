@@ -11,8 +11,8 @@
 #include <cwchar>
 #include <string>
 
-#include "nomadkit/pkg/proc/exec.h"
-#include "nomadkit/pkg/sys/wide.h"
+#include "nomadkit/proc/exec.h"
+#include "nomadkit/sys/wide.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "nomadkit/pkg/logging/logger.h"
-#include "nomadkit/pkg/sys/wide.h"
+#include "nomadkit/logging/logger.h"
+#include "nomadkit/sys/wide.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/pkg/proc/cmdline.h"
+#include "nomadkit/proc/cmdline.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/settings.h"
+#include "launcher/machine_settings.h"
 #include "nomadkit/config.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

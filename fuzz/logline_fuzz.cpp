@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/pkg/logging/json_entry.h"
-#include "nomadkit/pkg/logging/line_writer.h"
+#include "nomadkit/logging/json_entry.h"
+#include "nomadkit/logging/line_writer.h"
 
 namespace {
 

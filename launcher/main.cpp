@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "launcher/settings.h"
+#include "launcher/machine_settings.h"
 #include "launcher/shell.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/pkg/proc/exec.h"
-#include "nomadkit/pkg/sys/env.h"
-#include "nomadkit/pkg/sys/fs.h"
-#include "nomadkit/pkg/utl/file.h"
-#include "nomadkit/pkg/utl/os.h"
+#include "nomadkit/proc/exec.h"
+#include "nomadkit/sys/env.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/utl/file.h"
+#include "nomadkit/utl/os.h"
 
 namespace quayshell {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "launcher/shell.h"
-#include "nomadkit/pkg/sys/fs.h"
-#include "nomadkit/pkg/sys/syserr.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/syserr.h"
 
 extern char** environ;
 

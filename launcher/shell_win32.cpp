@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "launcher/shell.h"
-#include "nomadkit/pkg/sys/handle_win32.h"
-#include "nomadkit/pkg/sys/syserr.h"
-#include "nomadkit/pkg/sys/wide.h"
+#include "nomadkit/sys/handle_win32.h"
+#include "nomadkit/sys/syserr.h"
+#include "nomadkit/sys/wide.h"
 
 namespace quayshell {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "nomadkit/fold.h"
+#include "nomadkit/sys/ascii_case.h"
 
 namespace nomadkit {
 namespace {
@@ -37,7 +37,7 @@ const InfoField* FindField(std::string_view key) {
     if (key == f.key) return &f;
   }
   for (const auto& f : kFields) {
-    if (EqualFold(key, f.key)) return &f;
+    if (sys::EqualFold(key, f.key)) return &f;
   }
   return nullptr;
 }

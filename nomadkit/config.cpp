@@ -9,11 +9,11 @@
 #include <cstring>
 #include <utility>
 
-#include "nomadkit/fold.h"
-#include "nomadkit/pkg/yaml/document.h"
-#include "nomadkit/pkg/yaml/keyorder.h"
-#include "nomadkit/pkg/yaml/resolve.h"
-#include "nomadkit/pkg/yaml/writer.h"
+#include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/yaml/document.h"
+#include "nomadkit/yaml/keyorder.h"
+#include "nomadkit/yaml/resolve.h"
+#include "nomadkit/yaml/writer.h"
 
 namespace nomadkit {
 namespace {
@@ -174,7 +174,7 @@ const Value* Lookup(const Value::Map& m, std::string_view key) {
     if (k.kind() == Value::Kind::kText && k.as_text() == key) return &v;
   }
   for (const auto& [k, v] : m) {
-    if (k.kind() == Value::Kind::kText && EqualFold(k.as_text(), key)) return &v;
+    if (k.kind() == Value::Kind::kText && sys::EqualFold(k.as_text(), key)) return &v;
   }
   return nullptr;
 }

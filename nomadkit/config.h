@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nomadkit/error.h"
-#include "nomadkit/pkg/yaml/value.h"
-#include "nomadkit/settings.h"
+#include "nomadkit/yaml/value.h"
+#include "nomadkit/settings_record.h"
 
 namespace nomadkit {
 

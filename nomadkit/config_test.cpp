@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "launcher/settings.h"
-#include "nomadkit/pkg/yaml/test_print.h"
+#include "launcher/machine_settings.h"
+#include "nomadkit/yaml/test_print.h"
 
 namespace nomadkit {
 namespace {

@@ -4,9 +4,9 @@
 
 #include "nomadkit/config.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/pkg/logging/logger.h"
-#include "nomadkit/pkg/sys/fs.h"
-#include "nomadkit/pkg/utl/file.h"
+#include "nomadkit/logging/logger.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/utl/file.h"
 
 namespace nomadkit {
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "launcher/settings.h"
+#include "launcher/machine_settings.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/pkg/logging/logger.h"
-#include "nomadkit/pkg/sys/fs.h"
+#include "nomadkit/logging/logger.h"
+#include "nomadkit/sys/fs.h"
 #include "nomadkit/testing/capture_writer.h"
 #include "nomadkit/testing/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "nomadkit/pkg/logging/logger.h"
+#include "nomadkit/logging/logger.h"
 
 namespace nomadkit {
 

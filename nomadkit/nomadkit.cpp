@@ -6,11 +6,11 @@
 
 #include "nomadkit/appinfo.h"
 #include "nomadkit/loghook.h"
-#include "nomadkit/pkg/dialog/msgbox.h"
-#include "nomadkit/pkg/sys/args.h"
-#include "nomadkit/pkg/sys/path.h"
-#include "nomadkit/pkg/utl/file.h"
-#include "nomadkit/pkg/utl/os.h"
+#include "nomadkit/dialog/msgbox.h"
+#include "nomadkit/sys/args.h"
+#include "nomadkit/sys/path.h"
+#include "nomadkit/utl/file.h"
+#include "nomadkit/utl/os.h"
 
 namespace nomadkit {
 

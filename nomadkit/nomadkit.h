@@ -16,9 +16,9 @@
 
 #include "nomadkit/config.h"
 #include "nomadkit/error.h"
-#include "nomadkit/pkg/logging/logger.h"
-#include "nomadkit/pkg/sys/fs.h"
-#include "nomadkit/settings.h"
+#include "nomadkit/logging/logger.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/settings_record.h"
 
 namespace nomadkit {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/pkg/logging/logger.h"
+#include "nomadkit/logging/logger.h"
 
 namespace nomadkit::testutil {
 

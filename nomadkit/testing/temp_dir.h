@@ -10,8 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "nomadkit/pkg/sys/fs.h"
-#include "nomadkit/pkg/sys/path.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/path.h"
 
 namespace nomadkit::testutil {
 

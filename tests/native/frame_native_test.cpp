@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "nomadkit/pkg/proc/exec.h"
-#include "nomadkit/pkg/sys/env.h"
-#include "nomadkit/pkg/sys/fs.h"
+#include "nomadkit/proc/exec.h"
+#include "nomadkit/sys/env.h"
+#include "nomadkit/sys/fs.h"
 #include "nomadkit/testing/temp_dir.h"
 
 namespace {

@@ -1,0 +1,170 @@
+#include "nomadkit/logging/logger.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <utility>
+
+#include "nomadkit/logging/builtin_hooks.h"
+#include "nomadkit/logging/json_entry.h"
+#include "nomadkit/logging/stderr_out.h"
+
+namespace nomadkit::logging {
+
+namespace {
+
+constexpr std::string_view kLevelNames[] = {"debug", "info", "warn", "error", "fatal", "panic"};
+
+std::atomic<std::uint8_t> g_global_level{static_cast<std::uint8_t>(LogLevel::kDebug)};
+
+void DefaultExit(int status) { std::_Exit(status); }
+std::atomic<ExitFunc> g_exit{DefaultExit};
+
+// The writer before Configure: each entry's JSON form, unchanged.
+class StderrWriter : public LevelWriter {
+ public:
+  Error WriteLevel(LogLevel, std::string_view entry) override { return WriteStderr(entry); }
+};
+
+}  // namespace
+
+std::string_view LevelName(LogLevel level) {
+  const auto i = static_cast<std::size_t>(level);
+  return i < std::size(kLevelNames) ? kLevelNames[i] : std::string_view();
+}
+
+bool ParseLevel(std::string_view text, LogLevel* level) {
+  for (std::size_t i = 0; i < std::size(kLevelNames); ++i) {
+    if (text == kLevelNames[i]) {
+      *level = static_cast<LogLevel>(i);
+      return true;
+    }
+  }
+  return false;
+}
+
+LogLevel GlobalLevel() { return static_cast<LogLevel>(g_global_level.load()); }
+
+void SetGlobalLevel(LogLevel level) { g_global_level.store(static_cast<std::uint8_t>(level)); }
+
+void SetExitFuncForTesting(ExitFunc fn) { g_exit.store(fn != nullptr ? fn : DefaultExit); }
+
+// --- LogEvent ---------------------------------------------------------------
+
+LogEvent::LogEvent(LogEvent&& other) noexcept
+    : logger_(std::exchange(other.logger_, nullptr)),
+      level_(other.level_),
+      json_(std::move(other.json_)),
+      caller_(std::move(other.caller_)) {}
+
+LogEvent& LogEvent::operator=(LogEvent&& other) noexcept {
+  logger_ = std::exchange(other.logger_, nullptr);
+  level_ = other.level_;
+  json_ = std::move(other.json_);
+  caller_ = std::move(other.caller_);
+  return *this;
+}
+
+LogEvent& LogEvent::attachError(const Error& err) {
+  if (active() && err) AppendJsonField(json_, "error", err.message());
+  return *this;
+}
+
+LogEvent& LogEvent::addField(std::string_view name, std::string_view value) {
+  if (active()) AppendJsonField(json_, name, value);
+  return *this;
+}
+
+void LogEvent::send(std::string_view msg) {
+  if (active()) logger_->complete(*this, msg);
+}
+
+std::string LogEvent::FormatS(std::string_view format,
+                              std::initializer_list<std::string_view> args) {
+  std::string out;
+  auto next = args.begin();
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      out += format[i];
+      continue;
+    }
+    const char verb = format[++i];
+    if (verb == '%') {
+      out += '%';
+    } else if (next == args.end()) {
+      out += "%!";
+      out += verb;
+      out += "(MISSING)";
+    } else if (verb == 's' || verb == 'v') {
+      out += *next++;
+    } else {
+      out += "%!";
+      out += verb;
+      out += "(string=";
+      out += *next++;
+      out += ')';
+    }
+  }
+  if (next != args.end()) {
+    out += "%!(EXTRA ";
+    for (bool first = true; next != args.end(); ++next, first = false) {
+      if (!first) out += ", ";
+      out += "string=";
+      out += *next;
+    }
+    out += ')';
+  }
+  return out;
+}
+
+// --- EventLogger ------------------------------------------------------------
+
+EventLogger::EventLogger()
+    : EventLogger(std::make_shared<StderrWriter>(), LogLevel::kDebug,
+                  {std::make_shared<TimestampHook>()}) {}
+
+EventLogger::EventLogger(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
+                         std::vector<std::shared_ptr<EventHook>> hooks)
+    : writer_(std::move(writer)), min_level_(min_level), hooks_(std::move(hooks)) {}
+
+void EventLogger::reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
+                        std::vector<std::shared_ptr<EventHook>> hooks) {
+  writer_ = std::move(writer);
+  min_level_ = min_level;
+  hooks_ = std::move(hooks);
+}
+
+LogEvent EventLogger::begin(LogLevel level, SourceLocation loc) {
+  LogEvent e;
+  if (level < min_level_ || level < GlobalLevel()) return e;
+  e.logger_ = this;
+  e.level_ = level;
+  e.json_.push_back('{');  // a fresh event: json_ is empty
+  AppendJsonField(e.json_, "level", LevelName(level));
+  const std::string_view file = loc.file;
+  const std::string line = std::to_string(loc.line);
+  e.caller_.reserve(file.size() + 1 + line.size());
+  e.caller_.append(file).append(1, ':').append(line);
+  return e;
+}
+
+void EventLogger::complete(LogEvent& e, std::string_view msg) {
+  for (const auto& hook : hooks_) hook->Run(e, e.level_, msg);
+  if (!msg.empty()) AppendJsonField(e.json_, "message", msg);
+  e.json_ += "}\n";
+  e.logger_ = nullptr;  // sent: the event ignores every later call
+
+  if (Error err = writer_->WriteLevel(e.level_, e.json_)) {
+    (void)WriteStderr("logging: could not write event: " + err.message() + "\n");
+  }
+  if (e.level_ == LogLevel::kFatal) g_exit.load()(1);
+}
+
+// --- the process-wide logger ------------------------------------------------
+
+EventLogger& GlobalLogger() {
+  // Never destroyed: an entry may still be logged while the process ends.
+  static EventLogger* logger = new EventLogger();
+  return *logger;
+}
+
+}  // namespace nomadkit::logging

@@ -1,0 +1,34 @@
+#include "nomadkit/sys/fs.h"
+
+#include <string>
+
+#include "nomadkit/sys/path.h"
+
+namespace nomadkit::sys {
+
+Error MkdirAll(std::string_view path) {
+  auto [info, serr] = Stat(path);
+  if (!serr) {
+    if (info.is_dir) return {};
+    return Error("mkdir " + std::string(path) + ": not a directory");
+  }
+  // The parent first, outermost folder first; a path that is only a volume
+  // or a root has none to create.
+  const std::size_t vol = VolumeNameLength(path);
+  std::size_t i = path.size();
+  while (i > vol && IsSeparator(path[i - 1])) --i;
+  while (i > vol && !IsSeparator(path[i - 1])) --i;
+  while (i > vol && IsSeparator(path[i - 1])) --i;
+  if (i > vol) {
+    if (Error perr = MkdirAll(path.substr(0, i))) return perr;
+  }
+  if (Error err = Mkdir(path)) {
+    // Someone else may have created it meanwhile.
+    auto [again, aerr] = Stat(path);
+    if (!aerr && again.is_dir) return {};
+    return err;
+  }
+  return {};
+}
+
+}  // namespace nomadkit::sys

@@ -1,0 +1,167 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "nomadkit/sys/fd_posix.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/path.h"
+#include "nomadkit/sys/syserr.h"
+
+namespace nomadkit::sys {
+namespace {
+
+bool HasNul(std::string_view s) { return s.find('\0') != std::string_view::npos; }
+
+Error NulError(std::string_view op, std::string_view path) {
+  return Error(std::string(op) + " " + std::string(path) + ": invalid argument",
+               ErrorKind::kInvalidArgument);
+}
+
+}  // namespace
+
+// The frame builds Windows-form paths; here a backslash separates folders.
+std::string NativePath(std::string_view path) {
+  std::string p(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+Result<FileInfo> Stat(std::string_view path) {
+  if (HasNul(path)) return {{}, NulError("stat", path)};
+  struct stat st;
+  if (::stat(NativePath(path).c_str(), &st) != 0) return {{}, PathError("stat", path, LastErrorCode())};
+  FileInfo info;
+  info.is_dir = S_ISDIR(st.st_mode);
+  info.read_only = access(NativePath(path).c_str(), W_OK) != 0;
+  info.size = static_cast<std::uint64_t>(st.st_size);
+  return {info, {}};
+}
+
+Error Mkdir(std::string_view path) {
+  if (HasNul(path)) return NulError("mkdir", path);
+  if (::mkdir(NativePath(path).c_str(), 0777) != 0) return PathError("mkdir", path, LastErrorCode());
+  return {};
+}
+
+Result<std::string> ReadFile(std::string_view path) {
+  if (HasNul(path)) return {{}, NulError("open", path)};
+  ScopedFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return {{}, PathError("open", path, LastErrorCode())};
+  std::string data;
+  char buf[64 * 1024];
+  for (;;) {
+    ssize_t got = ::read(fd.get(), buf, sizeof buf);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return {{}, PathError("read", path, LastErrorCode())};
+    }
+    if (got == 0) break;
+    data.append(buf, static_cast<std::size_t>(got));
+  }
+  return {std::move(data), {}};
+}
+
+static Error WriteAll(int fd, std::string_view data, const std::string& path) {
+  while (!data.empty()) {
+    ssize_t put = ::write(fd, data.data(), data.size());
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return PathError("write", path, LastErrorCode());
+    }
+    data.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return {};
+}
+
+Error WriteFile(std::string_view path, std::string_view data) {
+  if (HasNul(path)) return NulError("open", path);
+  ScopedFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return PathError("open", path, LastErrorCode());
+  return WriteAll(fd.get(), data, std::string(path));
+}
+
+Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
+  if (HasNul(path)) return {{}, NulError("open", path)};
+  DIR* d = opendir(NativePath(path).c_str());
+  if (d == nullptr) return {{}, PathError("open", path, LastErrorCode())};
+  std::vector<DirEntry> entries;
+  std::string base = NativePath(path);
+  if (!base.empty() && base.back() != '/') base += '/';
+  errno = 0;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st;
+    bool is_dir = lstat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    entries.push_back({std::move(name), is_dir});
+  }
+  int code = errno;
+  closedir(d);
+  if (code != 0) return {{}, PathError("readdir", path, static_cast<std::uint32_t>(code))};
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return {std::move(entries), {}};
+}
+
+Error Rename(std::string_view from, std::string_view to) {
+  if (HasNul(from) || HasNul(to)) return NulError("rename", from);
+  if (::rename(NativePath(from).c_str(), NativePath(to).c_str()) != 0) {
+    return Error("rename " + std::string(from) + " " + std::string(to) + ": " +
+                     SystemMessage(LastErrorCode()),
+                 errno == ENOENT ? ErrorKind::kNotExist : ErrorKind::kOther);
+  }
+  return {};
+}
+
+Error Remove(std::string_view path) {
+  if (HasNul(path)) return NulError("remove", path);
+  if (::unlink(NativePath(path).c_str()) == 0) return {};
+  int code = errno;
+  if (::rmdir(NativePath(path).c_str()) == 0) return {};
+  return PathError("remove", path, static_cast<std::uint32_t>(code));
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = other.fd_;
+    path_ = std::move(other.path_);
+    other.fd_ = -1;
+  }
+  return *this;
+}
+
+Result<File> File::OpenAppend(std::string_view path) {
+  if (HasNul(path)) return {{}, NulError("open", path)};
+  int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return {{}, PathError("open", path, LastErrorCode())};
+  File f;
+  f.fd_ = fd;
+  f.path_ = std::string(path);
+  return {std::move(f), {}};
+}
+
+Result<std::size_t> File::Write(std::string_view data) {
+  if (fd_ < 0) return {0, Error("write " + path_ + ": file already closed")};
+  if (Error err = WriteAll(fd_, data, path_)) return {0, err};
+  return {data.size(), {}};
+}
+
+bool File::is_open() const { return fd_ >= 0; }
+
+void File::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+}  // namespace nomadkit::sys

@@ -1,0 +1,189 @@
+#include <windows.h>
+
+#include <algorithm>
+
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/handle_win32.h"
+#include "nomadkit/sys/path.h"
+#include "nomadkit/sys/syserr.h"
+#include "nomadkit/sys/wide.h"
+
+namespace nomadkit::sys {
+namespace {
+
+// Widens a path for the API; the error names the operation and the path.
+Result<std::wstring> WidePath(std::string_view op, std::string_view path) {
+  auto [w, err] = Widen(path);
+  if (err) return {{}, Error(std::string(op) + " " + std::string(path) + ": " + err.message(), err.kind())};
+  return {std::move(w), {}};
+}
+
+}  // namespace
+
+std::string NativePath(std::string_view path) { return std::string(path); }
+
+Result<FileInfo> Stat(std::string_view path) {
+  auto [w, err] = WidePath("stat", path);
+  if (err) return {{}, err};
+  if (w.empty()) return {{}, PathError("stat", path, ERROR_PATH_NOT_FOUND)};
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(w.c_str(), GetFileExInfoStandard, &data)) {
+    return {{}, PathError("stat", path, GetLastError())};
+  }
+  FileInfo info;
+  info.is_dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  info.read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  return {info, {}};
+}
+
+Error Mkdir(std::string_view path) {
+  auto [w, err] = WidePath("mkdir", path);
+  if (err) return err;
+  if (w.empty()) return PathError("mkdir", path, ERROR_PATH_NOT_FOUND);
+  if (!CreateDirectoryW(w.c_str(), nullptr)) return PathError("mkdir", path, GetLastError());
+  return {};
+}
+
+Result<std::string> ReadFile(std::string_view path) {
+  auto [w, err] = WidePath("open", path);
+  if (err) return {{}, err};
+  ScopedHandle h(CreateFileW(w.c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
+  std::string data;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) {
+    data.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  char buf[64 * 1024];
+  for (;;) {
+    DWORD got = 0;
+    if (!::ReadFile(h.get(), buf, sizeof buf, &got, nullptr)) {
+      return {{}, PathError("read", path, GetLastError())};
+    }
+    if (got == 0) break;
+    data.append(buf, got);
+  }
+  return {std::move(data), {}};
+}
+
+Error WriteFile(std::string_view path, std::string_view data) {
+  auto [w, err] = WidePath("open", path);
+  if (err) return err;
+  ScopedHandle h(CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) return PathError("open", path, GetLastError());
+  while (!data.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 30));
+    DWORD put = 0;
+    if (!::WriteFile(h.get(), data.data(), chunk, &put, nullptr)) {
+      return PathError("write", path, GetLastError());
+    }
+    data.remove_prefix(put);
+  }
+  return {};
+}
+
+Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
+  std::string pattern(path);
+  if (pattern.empty() || !IsSeparator(pattern.back())) pattern += '\\';
+  pattern += '*';
+  auto [w, err] = WidePath("open", path);
+  if (err) return {{}, err};
+  auto [wpattern, perr] = Widen(pattern);
+  if (perr) return {{}, perr};
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(wpattern.c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return {{}, PathError("open", path, GetLastError())};
+  std::vector<DirEntry> entries;
+  do {
+    std::string name = Narrow(fd.cFileName);
+    if (name == "." || name == "..") continue;
+    entries.push_back({std::move(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+  } while (FindNextFileW(h, &fd));
+  DWORD code = GetLastError();
+  FindClose(h);
+  if (code != ERROR_NO_MORE_FILES) return {{}, PathError("readdir", path, code)};
+  std::sort(entries.begin(), entries.end(),
+            [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+  return {std::move(entries), {}};
+}
+
+Error Rename(std::string_view from, std::string_view to) {
+  auto [wf, ferr] = WidePath("rename", from);
+  if (ferr) return ferr;
+  auto [wt, terr] = WidePath("rename", to);
+  if (terr) return terr;
+  if (!MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return Error("rename " + std::string(from) + " " + std::string(to) + ": " +
+                 SystemMessage(GetLastError()));
+  }
+  return {};
+}
+
+Error Remove(std::string_view path) {
+  auto [w, err] = WidePath("remove", path);
+  if (err) return err;
+  if (DeleteFileW(w.c_str())) return {};
+  DWORD code = GetLastError();
+  if (RemoveDirectoryW(w.c_str())) return {};
+  return PathError("remove", path, code);
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
+  other.handle_ = nullptr;
+}
+
+File& File::operator=(File&& other) noexcept {
+  if (this != &other) {
+    Close();
+    handle_ = other.handle_;
+    path_ = std::move(other.path_);
+    other.handle_ = nullptr;
+  }
+  return *this;
+}
+
+Result<File> File::OpenAppend(std::string_view path) {
+  auto [w, err] = WidePath("open", path);
+  if (err) return {{}, err};
+  if (w.empty()) return {{}, PathError("open", path, ERROR_PATH_NOT_FOUND)};
+  // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end,
+  // whoever else appends to the file.
+  HANDLE h = CreateFileW(w.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return {{}, PathError("open", path, GetLastError())};
+  File f;
+  f.handle_ = h;
+  f.path_ = std::string(path);
+  return {std::move(f), {}};
+}
+
+Result<std::size_t> File::Write(std::string_view data) {
+  if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
+  std::size_t total = 0;
+  while (total < data.size()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1 << 30));
+    DWORD put = 0;
+    if (!::WriteFile(static_cast<HANDLE>(handle_), data.data() + total, chunk, &put, nullptr)) {
+      return {total, PathError("write", path_, GetLastError())};
+    }
+    total += put;
+  }
+  return {total, {}};
+}
+
+bool File::is_open() const { return handle_ != nullptr; }
+
+void File::Close() {
+  if (handle_ != nullptr) {
+    CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+  }
+}
+
+}  // namespace nomadkit::sys

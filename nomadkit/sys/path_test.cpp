@@ -1,0 +1,75 @@
+#include "nomadkit/sys/path.h"
+#include "nomadkit/sys/args.h"
+
+#include <gtest/gtest.h>
+
+namespace nomadkit::sys {
+namespace {
+
+// Expected results are written with backslashes; the native build uses
+// forward slashes.
+std::string Sep(std::string s) {
+  for (char& c : s) {
+    if (c == '\\') c = kSeparator;
+  }
+  return s;
+}
+
+TEST(PathTest, Clean) {
+  struct Case {
+    const char* in;
+    const char* want;
+  } cases[] = {
+      {"", "."},
+      {"C:\\a\\b", "C:\\a\\b"},
+      {"C:/a//b/", "C:\\a\\b"},
+      {"C:\\a\\.\\b\\..\\c", "C:\\a\\c"},
+      {"C:\\..\\a", "C:\\a"},
+      {"C:\\", "C:\\"},
+      {"C:", "C:."},
+      {"a\\..\\..\\b", "..\\b"},
+      {"\\\\server\\share\\x\\..\\y", "\\\\server\\share\\y"},
+      {"/usr//lib/./x", "\\usr\\lib\\x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Clean(c.in), Sep(c.want)) << c.in;
+}
+
+TEST(PathTest, DirAndBase) {
+  EXPECT_EQ(Dir("C:\\Tools\\quayshell\\quayshell.exe"), Sep("C:\\Tools\\quayshell"));
+  EXPECT_EQ(Dir("C:/Tools/./x/../quayshell/quayshell.exe"), Sep("C:\\Tools\\quayshell"));
+  EXPECT_EQ(Dir("quayshell.exe"), ".");
+  EXPECT_EQ(Dir("C:\\quayshell.exe"), Sep("C:\\"));
+  EXPECT_EQ(Base("C:\\Tools\\quayshell.log"), "quayshell.log");
+  EXPECT_EQ(Base("log/quayshell.log"), "quayshell.log");
+}
+
+TEST(PathTest, AbsIsCleanAndAbsolute) {
+  auto [wd, err] = Getwd();
+  ASSERT_FALSE(err) << err.message();
+  auto [abs, aerr] = Abs("x/./y/../z");
+  ASSERT_FALSE(aerr) << aerr.message();
+  EXPECT_EQ(abs, Clean(wd + "/x/z"));
+  EXPECT_TRUE(IsAbs(abs));
+  auto [same, serr] = Abs(wd);
+  ASSERT_FALSE(serr);
+  EXPECT_EQ(same, Clean(wd));
+}
+
+TEST(ArgsTest, ProgramNameFromCommandLine) {
+  struct Case {
+    const char* cmdline;
+    const char* want;
+  } cases[] = {
+      {"quayshell.exe", "quayshell.exe"},
+      {"C:\\Tools\\qs\\quayshell.exe --x y", "C:\\Tools\\qs\\quayshell.exe"},
+      {"\"C:\\My Tools\\quayshell.exe\" a b", "C:\\My Tools\\quayshell.exe"},
+      {"\"C:\\A&B (x)\\\"quayshell.exe", "C:\\A&B (x)\\"},
+      {"C:\\a\\q.exe\t--tab", "C:\\a\\q.exe"},
+      {"\"unterminated path", "unterminated path"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProgramName(c.cmdline), c.want) << c.cmdline;
+}
+
+}  // namespace
+}  // namespace nomadkit::sys

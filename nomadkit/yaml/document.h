@@ -1,0 +1,71 @@
+// A YAML document as a tree of nodes, read with libyaml's event API.
+//
+// Aliases are resolved by sharing: an alias is a second reference to the node
+// of its anchor, never a copy, so a document of nested aliases ("billion
+// laughs") stays as small as its text. Mappings hold their effective entries:
+// the merge key "<<" applied and a key given twice kept once, with the later
+// value. Every limit that protects the reader is checked while building, so
+// whatever walks a Document may recurse: no node is deeper than kMaxDepth,
+// counting the levels reached through aliases.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "nomadkit/error.h"
+#include "nomadkit/yaml/value.h"
+
+namespace nomadkit::yaml {
+
+// Nesting levels of collections, aliases included.
+inline constexpr int kMaxDepth = 256;
+// The largest input read.
+inline constexpr std::size_t kMaxInputBytes = 8u << 20;
+// Entries that merge keys may copy in one document, all mappings together.
+inline constexpr std::size_t kMaxMergedEntries = 1u << 20;
+
+enum class Style { kPlain, kSingleQuoted, kDoubleQuoted, kLiteral, kFolded };
+
+struct Node {
+  enum class Kind { kScalar, kSequence, kMapping };
+
+  Kind kind = Kind::kScalar;
+  int line = 0;     // one-based line where the node starts
+  std::string tag;  // short form: !!str, !!int, ..., !!seq, !!map
+  int height = 1;   // levels of this node and those below it
+
+  // Scalars: the text as written (quotes removed, escapes resolved), its
+  // style, and its typed value (plain scalars by YAML 1.1, tags applied).
+  std::string text;
+  Style style = Style::kPlain;
+  Value value;
+
+  // Sequences.
+  std::vector<const Node*> items;
+  // Mappings: the effective entries, keys unique, in the order in which each
+  // key first appeared (merged entries before the mapping's own).
+  std::vector<std::pair<const Node*, const Node*>> entries;
+
+  bool is_null() const { return kind == Kind::kScalar && value.is_null(); }
+};
+
+struct Document {
+  // Null when the input holds no document (empty, blank lines, comments).
+  const Node* root = nullptr;
+  std::vector<std::unique_ptr<Node>> nodes;  // owns every node
+};
+
+// Reads the first document of bytes; anything after it is ignored. A
+// byte-order mark selects UTF-8, UTF-16LE or UTF-16BE; without one the input
+// is UTF-8. Errors read "yaml: line N: <problem>" ("yaml: <problem>" where no
+// line is known).
+Result<std::unique_ptr<Document>> Parse(std::string_view bytes);
+
+// The generic value of a node; shared nodes give shared values.
+Value ToValue(const Node& node);
+
+}  // namespace nomadkit::yaml
