@@ -5,7 +5,7 @@
 set -eu
 
 MINGW_PREFIX=${QUAYSHELL_MINGW_PREFIX:-/opt/quayshell-mingw}
-PACKAGES="cmake make g++ pkg-config dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix \
+PACKAGES="cmake ninja-build make g++ pkg-config dpkg-dev mingw-w64 g++-mingw-w64-x86-64-posix \
   wine64 xvfb xauth libyaml-dev nlohmann-json3-dev googletest libgtest-dev \
   clang libclang-rt-14-dev"
 
