@@ -1,4 +1,4 @@
-// A user's quayshell.yml: any bytes are read, decoded into the launcher's
+// A user's quayshell.yml: any bytes are read, decoded into a launcher's
 // settings and rendered back without a crash, and whatever renders reads back
 // to the same configuration.
 #include <cstddef>
@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
-#include "launcher/machine_settings.h"
 #include "nomadkit/config.h"
+#include "nomadkit/testing/machine_record.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  quayshell::config record;
+  nomadkit::testutil::AppRecord record;
   nomadkit::Config cfg;
   cfg.App = static_cast<nomadkit::SettingsRecord*>(&record);
   nomadkit::Error err = nomadkit::ReadConfig(text, cfg);

@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "launcher/machine_settings.h"
+#include "nomadkit/testing/machine_record.h"
 #include "nomadkit/yaml/test_print.h"
 
 namespace nomadkit {
@@ -16,36 +16,22 @@ namespace {
 using yaml::Value;
 using namespace std::string_literals;
 
-const char kSample[] =
-    "common:\n"
-    "  args: []\n"
-    "  env: {}\n"
-    "  app_path: \"\"\n"
-    "app:\n"
-    "  machine:\n"
-    "    name: default\n"
-    "    host_cidr: 192.168.99.1/24\n"
-    "    cpu: 1\n"
-    "    ram: 1024\n"
-    "    disk: 20000\n"
-    "    shared_name: shared\n"
-    "    on_exit_stop: false\n"
-    "    on_exit_remove: false\n";
+using testutil::kSample;
 
 // What start-up does with a user file: read it into a fresh configuration
-// that holds the launcher's record, decode the app section, render the
+// that holds the application's record, decode the app section, render the
 // "Configuration:" entry.
 struct Outcome {
   std::string read_error;
   std::string decode_error;
   Common common;
-  quayshell::machine machine;
+  testutil::MachineRecord machine;
   std::string rendered;
 };
 
 Outcome Load(std::string_view file) {
   Outcome o;
-  quayshell::config record;
+  testutil::AppRecord record;
   Config cfg;
   cfg.App = static_cast<SettingsRecord*>(&record);
   o.read_error = ReadConfig(file, cfg).message();
@@ -58,7 +44,7 @@ Outcome Load(std::string_view file) {
 }
 
 TEST(RenderConfigTest, SampleForTheLaunchersDefaults) {
-  quayshell::config record;
+  testutil::AppRecord record;
   Config cfg;
   cfg.App = static_cast<SettingsRecord*>(&record);
   auto [text, err] = RenderConfig(cfg);
@@ -96,7 +82,7 @@ TEST(LoadTest, FilesThatKeepTheDefaults) {
     Outcome o = Load(file);
     EXPECT_EQ(o.read_error, "") << file;
     EXPECT_EQ(o.decode_error, "") << file;
-    quayshell::machine defaults;
+    testutil::MachineRecord defaults;
     EXPECT_EQ(o.machine.Name, defaults.Name) << file;
     EXPECT_EQ(o.machine.CPU, defaults.CPU) << file;
     EXPECT_TRUE(o.common.Args.empty() && o.common.Env.empty() && o.common.AppPath.empty()) << file;

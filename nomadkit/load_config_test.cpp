@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "launcher/machine_settings.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/testing/capture_writer.h"
+#include "nomadkit/testing/machine_record.h"
 #include "nomadkit/testing/temp_dir.h"
 
 namespace nomadkit {
@@ -44,13 +44,10 @@ class LoadConfigTest : public ::testing::Test {
   std::shared_ptr<Capture> capture_;
   logging::EventLogger logger_;
   App app_;
-  quayshell::config record_;
+  testutil::AppRecord record_;
 };
 
-const char kSample[] =
-    "common:\n  args: []\n  env: {}\n  app_path: \"\"\napp:\n  machine:\n    name: default\n"
-    "    host_cidr: 192.168.99.1/24\n    cpu: 1\n    ram: 1024\n    disk: 20000\n"
-    "    shared_name: shared\n    on_exit_stop: false\n    on_exit_remove: false\n";
+using testutil::kSample;
 
 TEST_F(LoadConfigTest, WithoutUserFile) {
   ASSERT_FALSE(app_.loadConfig(&record_));
