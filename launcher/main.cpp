@@ -2,8 +2,10 @@
 // folders, Git's post-install step, the Docker machine's settings and PATH,
 // runs Git Bash on Docker Toolbox's start.sh in its own console, and stops or
 // removes the Docker machine when the user leaves the shell.
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "launcher/machine_settings.h"
@@ -21,6 +23,17 @@ namespace {
 using nomadkit::Log;
 using nomadkit::logging::LogLevel;
 namespace utl = nomadkit::utl;
+
+// Logs a fatal entry, which shows the error box with msg and ends the process
+// with status 1: nothing after a call runs. The entry's location is the
+// caller's.
+[[noreturn]] void Fatal(const nomadkit::Error& err, std::string_view msg,
+                        nomadkit::logging::SourceLocation loc =
+                            nomadkit::logging::SourceLocation::current()) {
+  Log->begin(LogLevel::kFatal, loc).attachError(err).send(msg);
+  // Not reached: completing a fatal entry ends the process.
+  std::_Exit(1);
+}
 
 // Stops or removes the Docker machine, as the settings ask.
 void ExitAction(const config& cfg) {
@@ -43,11 +56,7 @@ int Main() {
 
   config cfg;
   auto [app, err] = nomadkit::NewWithCfg("quayshell", "Docker Toolbox", &cfg);
-  if (err) {
-    Log->begin(LogLevel::kFatal)
-        .attachError(err)
-        .send("Cannot initialize application. See log file for more info.");
-  }
+  if (err) Fatal(err, "Cannot initialize application. See log file for more info.");
 
   utl::CreateFolder({app->DataPath});
   app->Process = utl::PathJoin({app->AppPath, "git", "bin", "bash.exe"});
@@ -58,7 +67,7 @@ int Main() {
   if (!nomadkit::sys::Stat(postInstallGit).err) {
     Log->begin(LogLevel::kInfo).send("Initializing git...");
     if (nomadkit::Error perr = nomadkit::proc::QuickCmd("cmd", {"/k", postInstallGit})) {
-      Log->begin(LogLevel::kFatal).attachError(perr).send("Cannot initialize git");
+      Fatal(perr, "Cannot initialize git");
     }
   }
 
@@ -81,7 +90,7 @@ int Main() {
   std::string cmdline = " --login -i \"" + utl::PathJoin({app->AppPath, "start.sh"}) + "\"";
 
   auto [shell, serr] = Shell::Start(app->Process, cmdline, app->AppPath);
-  if (serr) Log->begin(LogLevel::kFatal).attachError(serr).send("Process failed");
+  if (serr) Fatal(serr, "Process failed");
   if (nomadkit::Error werr = shell.Wait()) {
     Log->begin(LogLevel::kError).attachError(werr).send("Process failed");
   }
