@@ -1,9 +1,9 @@
 #include "nomadkit/proc/exec.h"
+#include "nomadkit/sys/env.h"
 #include "nomadkit/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,8 +12,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-
-#include "nomadkit/sys/wide.h"
 #else
 #include <fcntl.h>
 #include <unistd.h>
@@ -58,7 +56,7 @@ fs::path FromU8(const std::string& s) { return fs::path(std::u8string(s.begin(),
 class ScopedEnv {
  public:
   ScopedEnv(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
-    old_ = Get(name_);
+    old_ = sys::GetEnv(name_);
     Set(name_, value);
   }
   ~ScopedEnv() { Set(name_, old_); }
@@ -66,42 +64,14 @@ class ScopedEnv {
   ScopedEnv& operator=(const ScopedEnv&) = delete;
 
  private:
-#ifdef _WIN32
-  static std::optional<std::string> Get(const std::string& name) {
-    std::wstring wname = sys::Widen(name).value;
-    DWORD n = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
-    if (n == 0) return std::nullopt;
-    std::wstring value(n, L'\0');
-    n = GetEnvironmentVariableW(wname.c_str(), value.data(), n);
-    value.resize(n);
-    return sys::Narrow(value);
-  }
   static void Set(const std::string& name, const std::optional<std::string>& value) {
-    std::wstring wname = sys::Widen(name).value;
-    if (value) {
-      SetEnvironmentVariableW(wname.c_str(), sys::Widen(*value).value.c_str());
-    } else {
-      SetEnvironmentVariableW(wname.c_str(), nullptr);
-    }
+    Error err = value ? sys::SetEnv(name, *value) : sys::UnsetEnv(name);
+    EXPECT_FALSE(err) << err.message();
   }
-#else
-  static std::optional<std::string> Get(const std::string& name) {
-    const char* v = std::getenv(name.c_str());
-    return v ? std::optional<std::string>(v) : std::nullopt;
-  }
-  static void Set(const std::string& name, const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name.c_str(), value->c_str(), 1);
-    } else {
-      unsetenv(name.c_str());
-    }
-  }
-#endif
+
   std::string name_;
   std::optional<std::string> old_;
 };
-
-// A fresh folder under the system's temporary folder, removed afterwards.
 
 // A copy of the helper in dir, under name (plus .exe on Windows).
 fs::path CopyHelper(const fs::path& dir, const std::string& name) {

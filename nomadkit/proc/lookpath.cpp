@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "nomadkit/sys/path.h"
+
 namespace nomadkit::proc {
 
 namespace {
@@ -73,13 +75,7 @@ std::vector<std::string> ProgramCandidates(std::string_view command, std::string
   const bool has_ext = !windows || HasExtension(command, style);
   const std::vector<std::string> exts = windows ? Extensions(pathext) : std::vector<std::string>{};
   if (HasPathSeparator(command, style)) {
-    std::string place(command);
-    if (!windows) {
-      for (char& c : place) {
-        if (c == '\\') c = '/';
-      }
-    }
-    AddNames(place, has_ext, exts, out);
+    AddNames(windows ? std::string(command) : sys::ToSlash(command), has_ext, exts, out);
     return out;
   }
   for (std::string_view folder : Split(path_list, windows ? ';' : ':')) {

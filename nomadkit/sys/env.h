@@ -17,4 +17,8 @@ std::optional<std::string> GetEnv(std::string_view name);
 // refuses (empty, holding "=").
 Error SetEnv(std::string_view name, std::string_view value);
 
+// Removes the variable; one that is not set is success. Fails for the names
+// SetEnv refuses.
+Error UnsetEnv(std::string_view name);
+
 }  // namespace nomadkit::sys

@@ -28,4 +28,15 @@ Error SetEnv(std::string_view name, std::string_view value) {
   return {};
 }
 
+Error UnsetEnv(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) {
+    return Error("unsetenv " + std::string(name) + ": invalid argument", ErrorKind::kInvalidArgument);
+  }
+  if (name.empty() || name.find('=') != std::string_view::npos) {
+    return PathError("unsetenv", name, EINVAL);
+  }
+  if (unsetenv(std::string(name).c_str()) != 0) return PathError("unsetenv", name, LastErrorCode());
+  return {};
+}
+
 }  // namespace nomadkit::sys

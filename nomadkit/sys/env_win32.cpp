@@ -40,4 +40,17 @@ Error SetEnv(std::string_view name, std::string_view value) {
   return {};
 }
 
+Error UnsetEnv(std::string_view name) {
+  auto [wname, err] = Widen(name);
+  if (err) return Error("unsetenv " + std::string(name) + ": " + err.message(), err.kind());
+  if (wname.empty() || wname.find(L'=') != std::wstring::npos) {
+    return PathError("unsetenv", name, ERROR_INVALID_PARAMETER);
+  }
+  // Removing a variable that is not there reports ERROR_ENVVAR_NOT_FOUND.
+  if (!SetEnvironmentVariableW(wname.c_str(), nullptr) && GetLastError() != ERROR_ENVVAR_NOT_FOUND) {
+    return PathError("unsetenv", name, GetLastError());
+  }
+  return {};
+}
+
 }  // namespace nomadkit::sys

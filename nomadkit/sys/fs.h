@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,6 @@ std::string NativePath(std::string_view path);
 
 struct FileInfo {
   bool is_dir = false;
-  bool read_only = false;
   std::uint64_t size = 0;
 };
 
@@ -59,11 +59,6 @@ Error Remove(std::string_view path);
 class File {
  public:
   File() = default;
-  ~File();
-  File(File&& other) noexcept;
-  File& operator=(File&& other) noexcept;
-  File(const File&) = delete;
-  File& operator=(const File&) = delete;
 
   // Opens path write-only for appending, creating it (0644) when missing.
   static Result<File> OpenAppend(std::string_view path);
@@ -76,11 +71,11 @@ class File {
   const std::string& path() const { return path_; }
 
  private:
-#ifdef _WIN32
-  void* handle_ = nullptr;  // HANDLE; nullptr when closed
-#else
-  int fd_ = -1;
-#endif
+  struct Native;  // the system's open file; defined by each platform
+  struct NativeDeleter {
+    void operator()(Native* native) const;
+  };
+  std::unique_ptr<Native, NativeDeleter> native_;  // null when closed
   std::string path_;
 };
 

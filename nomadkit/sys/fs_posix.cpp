@@ -21,14 +21,15 @@ Error NulError(std::string_view op, std::string_view path) {
                ErrorKind::kInvalidArgument);
 }
 
+// Ends a listing begun with opendir.
+struct DirCloser {
+  void operator()(DIR* d) const { closedir(d); }
+};
+
 }  // namespace
 
 // The frame builds Windows-form paths; here a backslash separates folders.
-std::string NativePath(std::string_view path) {
-  std::string p(path);
-  std::replace(p.begin(), p.end(), '\\', '/');
-  return p;
-}
+std::string NativePath(std::string_view path) { return ToSlash(path); }
 
 Result<FileInfo> Stat(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("stat", path)};
@@ -36,7 +37,6 @@ Result<FileInfo> Stat(std::string_view path) {
   if (::stat(NativePath(path).c_str(), &st) != 0) return {{}, PathError("stat", path, LastErrorCode())};
   FileInfo info;
   info.is_dir = S_ISDIR(st.st_mode);
-  info.read_only = access(NativePath(path).c_str(), W_OK) != 0;
   info.size = static_cast<std::uint64_t>(st.st_size);
   return {info, {}};
 }
@@ -86,22 +86,24 @@ Error WriteFile(std::string_view path, std::string_view data) {
 
 Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("open", path)};
-  DIR* d = opendir(NativePath(path).c_str());
+  std::unique_ptr<DIR, DirCloser> d(opendir(NativePath(path).c_str()));
   if (d == nullptr) return {{}, PathError("open", path, LastErrorCode())};
   std::vector<DirEntry> entries;
   std::string base = NativePath(path);
   if (!base.empty() && base.back() != '/') base += '/';
-  errno = 0;
-  while (dirent* e = readdir(d)) {
+  for (;;) {
+    // readdir tells its end from a failure only through errno, which the
+    // lstat of the entry before may have set.
+    errno = 0;
+    dirent* e = readdir(d.get());
+    if (e == nullptr) break;
     std::string name = e->d_name;
     if (name == "." || name == "..") continue;
     struct stat st;
     bool is_dir = lstat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
     entries.push_back({std::move(name), is_dir});
   }
-  int code = errno;
-  closedir(d);
-  if (code != 0) return {{}, PathError("readdir", path, static_cast<std::uint32_t>(code))};
+  if (errno != 0) return {{}, PathError("readdir", path, LastErrorCode())};
   std::sort(entries.begin(), entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
   return {std::move(entries), {}};
@@ -125,43 +127,30 @@ Error Remove(std::string_view path) {
   return PathError("remove", path, static_cast<std::uint32_t>(code));
 }
 
-File::~File() { Close(); }
+struct File::Native {
+  ScopedFd fd;
+};
 
-File::File(File&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    path_ = std::move(other.path_);
-    other.fd_ = -1;
-  }
-  return *this;
-}
+void File::NativeDeleter::operator()(Native* native) const { delete native; }
 
 Result<File> File::OpenAppend(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("open", path)};
-  int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return {{}, PathError("open", path, LastErrorCode())};
+  ScopedFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
+  if (fd.get() < 0) return {{}, PathError("open", path, LastErrorCode())};
   File f;
-  f.fd_ = fd;
+  f.native_.reset(new Native{std::move(fd)});
   f.path_ = std::string(path);
   return {std::move(f), {}};
 }
 
 Result<std::size_t> File::Write(std::string_view data) {
-  if (fd_ < 0) return {0, Error("write " + path_ + ": file already closed")};
-  if (Error err = WriteAll(fd_, data, path_)) return {0, err};
+  if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
+  if (Error err = WriteAll(native_->fd.get(), data, path_)) return {0, err};
   return {data.size(), {}};
 }
 
-bool File::is_open() const { return fd_ >= 0; }
+bool File::is_open() const { return native_ != nullptr; }
 
-void File::Close() {
-  if (fd_ >= 0) {
-    ::close(fd_);
-    fd_ = -1;
-  }
-}
+void File::Close() { native_.reset(); }
 
 }  // namespace nomadkit::sys

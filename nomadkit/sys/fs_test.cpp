@@ -8,6 +8,12 @@
 #include "nomadkit/sys/path.h"
 #include "nomadkit/testing/temp_dir.h"
 
+#ifndef _WIN32
+#include <fcntl.h>
+
+#include "nomadkit/sys/fd_posix.h"
+#endif
+
 namespace nomadkit::sys {
 namespace {
 
@@ -79,6 +85,30 @@ TEST_F(FsTest, ReadDirIsSortedAndMarksFolders) {
   EXPECT_TRUE(entries[2].is_dir);
 }
 
+#ifndef _WIN32
+// The one entry's full path is longer than the system takes, so its lstat
+// fails: the listing still ends as a success, with the entry in it.
+TEST_F(FsTest, ReadDirIsNoFailureWhenAnEntryCannotBeExamined) {
+  std::string deep = root_;
+  while (deep.size() < 3900) {
+    deep += "/" + std::string(200, 'd');
+    ASSERT_FALSE(Mkdir(deep));
+  }
+  const std::string name(250, 'f');
+  ScopedFd folder(::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  ASSERT_GE(folder.get(), 0);
+  ScopedFd file(::openat(folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  ASSERT_GE(file.get(), 0);
+
+  auto [entries, err] = ReadDir(deep);
+  EXPECT_FALSE(err) << err.message();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].name, name);
+  EXPECT_FALSE(entries[0].is_dir);
+  ::unlinkat(folder.get(), name.c_str(), 0);
+}
+#endif
+
 TEST(EnvTest, SetGetAndRefuse) {
   ASSERT_FALSE(SetEnv("QS_FS_TEST", "v\xC3\xA4"));
   EXPECT_EQ(GetEnv("QS_FS_TEST").value_or("?"), "v\xC3\xA4");
@@ -89,6 +119,16 @@ TEST(EnvTest, SetGetAndRefuse) {
   ASSERT_FALSE(SetEnv("QS_FS_TEST", ""));
   EXPECT_EQ(GetEnv("QS_FS_TEST").value_or("?"), "");
   EXPECT_FALSE(GetEnv("QS_FS_TEST_UNSET_123").has_value());
+}
+
+TEST(EnvTest, Unset) {
+  ASSERT_FALSE(SetEnv("QS_FS_TEST_GONE", "x"));
+  EXPECT_FALSE(UnsetEnv("QS_FS_TEST_GONE"));
+  EXPECT_FALSE(GetEnv("QS_FS_TEST_GONE").has_value());
+  EXPECT_FALSE(UnsetEnv("QS_FS_TEST_GONE"));  // not set: nothing to do
+  EXPECT_TRUE(UnsetEnv(""));
+  EXPECT_TRUE(UnsetEnv("A=B"));
+  EXPECT_TRUE(UnsetEnv(std::string("a\0b", 3)));
 }
 
 }  // namespace

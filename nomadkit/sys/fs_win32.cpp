@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
 
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/handle_win32.h"
@@ -18,6 +20,25 @@ Result<std::wstring> WidePath(std::string_view op, std::string_view path) {
   return {std::move(w), {}};
 }
 
+// Writes all of data, in pieces of at most 1 GiB (a DWORD count each).
+Error WriteAll(HANDLE h, std::string_view data, std::string_view path) {
+  while (!data.empty()) {
+    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 30));
+    DWORD put = 0;
+    if (!::WriteFile(h, data.data(), chunk, &put, nullptr)) {
+      return PathError("write", path, GetLastError());
+    }
+    data.remove_prefix(put);
+  }
+  return {};
+}
+
+// Ends a FindFirstFileW search.
+struct FindCloser {
+  void operator()(HANDLE h) const { FindClose(h); }
+};
+using ScopedFind = std::unique_ptr<std::remove_pointer_t<HANDLE>, FindCloser>;
+
 }  // namespace
 
 std::string NativePath(std::string_view path) { return std::string(path); }
@@ -32,7 +53,6 @@ Result<FileInfo> Stat(std::string_view path) {
   }
   FileInfo info;
   info.is_dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  info.read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
   info.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
   return {info, {}};
 }
@@ -75,15 +95,7 @@ Error WriteFile(std::string_view path, std::string_view data) {
   ScopedHandle h(CreateFileW(w.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return PathError("open", path, GetLastError());
-  while (!data.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 30));
-    DWORD put = 0;
-    if (!::WriteFile(h.get(), data.data(), chunk, &put, nullptr)) {
-      return PathError("write", path, GetLastError());
-    }
-    data.remove_prefix(put);
-  }
-  return {};
+  return WriteAll(h.get(), data, path);
 }
 
 Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
@@ -95,16 +107,16 @@ Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
   auto [wpattern, perr] = Widen(pattern);
   if (perr) return {{}, perr};
   WIN32_FIND_DATAW fd;
-  HANDLE h = FindFirstFileW(wpattern.c_str(), &fd);
-  if (h == INVALID_HANDLE_VALUE) return {{}, PathError("open", path, GetLastError())};
+  HANDLE first = FindFirstFileW(wpattern.c_str(), &fd);
+  if (first == INVALID_HANDLE_VALUE) return {{}, PathError("open", path, GetLastError())};
+  ScopedFind find(first);
   std::vector<DirEntry> entries;
   do {
     std::string name = Narrow(fd.cFileName);
     if (name == "." || name == "..") continue;
     entries.push_back({std::move(name), (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
-  } while (FindNextFileW(h, &fd));
+  } while (FindNextFileW(find.get(), &fd));
   DWORD code = GetLastError();
-  FindClose(h);
   if (code != ERROR_NO_MORE_FILES) return {{}, PathError("readdir", path, code)};
   std::sort(entries.begin(), entries.end(),
             [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
@@ -132,21 +144,11 @@ Error Remove(std::string_view path) {
   return PathError("remove", path, code);
 }
 
-File::~File() { Close(); }
+struct File::Native {
+  ScopedHandle handle;
+};
 
-File::File(File&& other) noexcept : handle_(other.handle_), path_(std::move(other.path_)) {
-  other.handle_ = nullptr;
-}
-
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    path_ = std::move(other.path_);
-    other.handle_ = nullptr;
-  }
-  return *this;
-}
+void File::NativeDeleter::operator()(Native* native) const { delete native; }
 
 Result<File> File::OpenAppend(std::string_view path) {
   auto [w, err] = WidePath("open", path);
@@ -154,36 +156,24 @@ Result<File> File::OpenAppend(std::string_view path) {
   if (w.empty()) return {{}, PathError("open", path, ERROR_PATH_NOT_FOUND)};
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end,
   // whoever else appends to the file.
-  HANDLE h = CreateFileW(w.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return {{}, PathError("open", path, GetLastError())};
+  ScopedHandle h(CreateFileW(w.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
   File f;
-  f.handle_ = h;
+  f.native_.reset(new Native{std::move(h)});
   f.path_ = std::string(path);
   return {std::move(f), {}};
 }
 
 Result<std::size_t> File::Write(std::string_view data) {
   if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
-  std::size_t total = 0;
-  while (total < data.size()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1 << 30));
-    DWORD put = 0;
-    if (!::WriteFile(static_cast<HANDLE>(handle_), data.data() + total, chunk, &put, nullptr)) {
-      return {total, PathError("write", path_, GetLastError())};
-    }
-    total += put;
-  }
-  return {total, {}};
+  if (Error err = WriteAll(native_->handle.get(), data, path_)) return {0, err};
+  return {data.size(), {}};
 }
 
-bool File::is_open() const { return handle_ != nullptr; }
+bool File::is_open() const { return native_ != nullptr; }
 
-void File::Close() {
-  if (handle_ != nullptr) {
-    CloseHandle(static_cast<HANDLE>(handle_));
-    handle_ = nullptr;
-  }
-}
+void File::Close() { native_.reset(); }
 
 }  // namespace nomadkit::sys

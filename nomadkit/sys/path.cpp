@@ -1,8 +1,15 @@
 #include "nomadkit/sys/path.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace nomadkit::sys {
+
+std::string ToSlash(std::string_view path) {
+  std::string out(path);
+  std::replace(out.begin(), out.end(), '\\', '/');
+  return out;
+}
 
 std::size_t VolumeNameLength(std::string_view path) {
   if (path.size() >= 2 && path[1] == ':') {

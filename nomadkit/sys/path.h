@@ -20,6 +20,9 @@ inline constexpr char kSeparator = '/';
 
 inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// The path with every backslash replaced by a forward slash.
+std::string ToSlash(std::string_view path);
+
 // Length of the volume name at the start: 2 for "C:", the "\\server\share"
 // part of a network path, 0 otherwise.
 std::size_t VolumeNameLength(std::string_view path);

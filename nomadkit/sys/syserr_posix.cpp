@@ -19,18 +19,10 @@ std::string SystemMessage(std::uint32_t code) {
   return s;
 }
 
-static ErrorKind KindOf(std::uint32_t code) {
+ErrorKind KindOf(std::uint32_t code) {
   if (code == ENOENT) return ErrorKind::kNotExist;
   if (code == EINVAL) return ErrorKind::kInvalidArgument;
   return ErrorKind::kOther;
-}
-
-Error PathError(std::string_view op, std::string_view path, std::uint32_t code) {
-  return Error(std::string(op) + " " + std::string(path) + ": " + SystemMessage(code), KindOf(code));
-}
-
-Error OpError(std::string_view op, std::uint32_t code) {
-  return Error(std::string(op) + ": " + SystemMessage(code), KindOf(code));
 }
 
 }  // namespace nomadkit::sys

@@ -31,7 +31,7 @@ std::string SystemMessage(std::uint32_t code) {
   return text;
 }
 
-static ErrorKind KindOf(std::uint32_t code) {
+ErrorKind KindOf(std::uint32_t code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -44,14 +44,6 @@ static ErrorKind KindOf(std::uint32_t code) {
     default:
       return ErrorKind::kOther;
   }
-}
-
-Error PathError(std::string_view op, std::string_view path, std::uint32_t code) {
-  return Error(std::string(op) + " " + std::string(path) + ": " + SystemMessage(code), KindOf(code));
-}
-
-Error OpError(std::string_view op, std::uint32_t code) {
-  return Error(std::string(op) + ": " + SystemMessage(code), KindOf(code));
 }
 
 }  // namespace nomadkit::sys

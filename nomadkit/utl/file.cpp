@@ -2,6 +2,7 @@
 
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/path.h"
 
 namespace nomadkit::utl {
 
@@ -16,13 +17,7 @@ std::string PathJoin(std::initializer_list<std::string_view> elem) {
   return out;
 }
 
-std::string FormatUnixPath(std::string_view path) {
-  std::string out(path);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
-  return out;
-}
+std::string FormatUnixPath(std::string_view path) { return sys::ToSlash(path); }
 
 std::string CreateFolder(std::initializer_list<std::string_view> path) {
   std::string joined = PathJoin(path);

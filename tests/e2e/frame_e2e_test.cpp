@@ -16,13 +16,6 @@
 namespace e2e {
 namespace {
 
-std::string Replace(std::string text, char from, char to) {
-  for (char& c : text) {
-    if (c == from) c = to;
-  }
-  return text;
-}
-
 // A fatal start-up failure: one box with the message, the fatal entry last.
 void ExpectInitFailure(const Outcome& out) {
   EXPECT_EQ(out.status, 1u) << out.Describe();
@@ -71,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Root& r) { return Quoted(r.dir() + "\\sub\\..\\root\\.\\quayshell.exe"); },
                   CaseFolder},
         Argv0Case{"ForwardSlashes",
-                  [](const Root& r) { return Quoted(Replace(r.At("quayshell.exe"), '\\', '/')); },
+                  [](const Root& r) { return Quoted(Slashes(r.At("quayshell.exe"))); },
                   CaseFolder},
         Argv0Case{"RepeatedSeparators",
                   [](const Root& r) { return Quoted(r.dir() + "\\\\root\\\\quayshell.exe"); },

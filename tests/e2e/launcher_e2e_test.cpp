@@ -12,13 +12,6 @@
 namespace e2e {
 namespace {
 
-std::string Slashes(std::string path) {
-  for (char& c : path) {
-    if (c == '\\') c = '/';
-  }
-  return path;
-}
-
 std::string ShellCommandLine(const std::string& app) { return " --login -i \"" + app + "\\start.sh\""; }
 
 Vars MachineVars(const Root& root, Vars overrides = {}) {

@@ -27,6 +27,14 @@ std::string BuildPath(std::string_view path) {
   return out;
 }
 
+std::string Slashes(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '\\') c = '/';
+  }
+  return out;
+}
+
 std::string Join(std::string_view base, std::string_view rest) {
   return std::string(base) + "\\" + std::string(rest);
 }

@@ -14,6 +14,11 @@ std::filesystem::path FsPath(const std::string& path);
 // A path of the build (a Unix path under Wine) in the form Windows programs use.
 std::string BuildPath(std::string_view path);
 
+// Every backslash replaced by a forward slash: the form the launcher gives
+// MACHINE_STORAGE_PATH. Written out here rather than taken from the frame, so
+// the tests do not check the launcher against its own code.
+std::string Slashes(std::string_view path);
+
 // Joins with single backslashes, like the launcher does.
 std::string Join(std::string_view base, std::string_view rest);
 
