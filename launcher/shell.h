@@ -1,6 +1,7 @@
 // Git Bash, started in the launcher's own console.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,6 @@ namespace quayshell {
 class Shell {
  public:
   Shell() = default;
-  ~Shell();
-  Shell(Shell&& other) noexcept;
-  Shell& operator=(Shell&& other) noexcept;
-  Shell(const Shell&) = delete;
-  Shell& operator=(const Shell&) = delete;
 
   // Starts program with cmdline passed on verbatim (nothing added, no program
   // name put in front), in folder dir, with the launcher's standard handles,
@@ -29,11 +25,11 @@ class Shell {
   nomadkit::Error Wait();
 
  private:
-#ifdef _WIN32
-  void* process_ = nullptr;  // HANDLE
-#else
-  int pid_ = -1;
-#endif
+  struct Process;  // the started process; defined by each platform
+  struct ProcessDeleter {
+    void operator()(Process* process) const;
+  };
+  std::unique_ptr<Process, ProcessDeleter> process_;  // null before Start
 };
 
 // Ctrl+C and Ctrl+Break (SIGINT elsewhere) end the process at once with

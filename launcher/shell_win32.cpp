@@ -52,20 +52,11 @@ struct StdHandles {
 
 void ExitOnInterrupt() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-Shell::~Shell() {
-  if (process_ != nullptr) CloseHandle(static_cast<HANDLE>(process_));
-}
+struct Shell::Process {
+  nomadkit::sys::ScopedHandle handle;
+};
 
-Shell::Shell(Shell&& other) noexcept : process_(other.process_) { other.process_ = nullptr; }
-
-Shell& Shell::operator=(Shell&& other) noexcept {
-  if (this != &other) {
-    if (process_ != nullptr) CloseHandle(static_cast<HANDLE>(process_));
-    process_ = other.process_;
-    other.process_ = nullptr;
-  }
-  return *this;
-}
+void Shell::ProcessDeleter::operator()(Process* process) const { delete process; }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
   auto [wprogram, perr] = nomadkit::sys::Widen(program);
@@ -104,13 +95,13 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   if (!ok) return {{}, StartError(program, nomadkit::sys::SystemMessage(code))};
   CloseHandle(pi.hThread);
   Shell shell;
-  shell.process_ = pi.hProcess;
+  shell.process_.reset(new Process{nomadkit::sys::ScopedHandle(pi.hProcess)});
   return {std::move(shell), {}};
 }
 
 Error Shell::Wait() {
   if (process_ == nullptr) return Error("wait: no process");
-  if (WaitForSingleObject(static_cast<HANDLE>(process_), INFINITE) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(process_->handle.get(), INFINITE) != WAIT_OBJECT_0) {
     return nomadkit::sys::OpError("wait", GetLastError());
   }
   return {};

@@ -29,6 +29,14 @@ std::string QuoteArg(std::string_view arg);
 // program and args, each through QuoteArg, separated by single blanks.
 std::string JoinCommandLine(std::string_view program, const std::vector<std::string>& args);
 
+// The arguments in the text after the program name, as the standard parser
+// reads them (the C runtime's rules since 2008): blanks and tabs separate
+// outside double quotes; 2n backslashes before a quote give n backslashes and
+// the quote opens or closes quoting, 2n+1 give n and a literal quote; inside
+// quotes "" is a literal quote; other backslashes are literal. What QuoteArg
+// writes reads back unchanged.
+std::vector<std::string> SplitCommandLine(std::string_view line);
+
 // The argument as cmd.exe must see it inside a command it runs: in double
 // quotes when it is empty or holds a blank or any cmd metacharacter, inner
 // double quotes doubled (so cmd never leaves its quoted state), and every '%'

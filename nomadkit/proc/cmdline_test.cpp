@@ -15,38 +15,6 @@
 namespace nomadkit::proc {
 namespace {
 
-// The standard parser's rules for the arguments after the program name:
-// blanks and tabs split outside quotes; 2n backslashes before a quote are n
-// and the quote toggles quoting; 2n+1 are n and a literal quote; other
-// backslashes are literal.
-std::vector<std::string> ParseArgs(const std::string& line) {
-  std::vector<std::string> args;
-  std::size_t i = 0;
-  while (true) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i == line.size()) return args;
-    std::string arg;
-    bool quoted = false;
-    while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
-      std::size_t slashes = 0;
-      while (i < line.size() && line[i] == '\\') ++slashes, ++i;
-      if (i < line.size() && line[i] == '"') {
-        arg.append(slashes / 2, '\\');
-        if (slashes % 2 == 1) {
-          arg += '"';
-        } else {
-          quoted = !quoted;
-        }
-        ++i;
-      } else {
-        arg.append(slashes, '\\');
-        if (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) arg += line[i++];
-      }
-    }
-    args.push_back(arg);
-  }
-}
-
 const std::vector<std::string> kTrickyArgs = {
     "plain", "", "a b", "tab\there", "a\"b", "\"", "\"\"", "trail\\", "trail space\\",
     "\\\\server\\share\\", "a\\\\\"b", "a\\b\\\\c", " lead", "trail ", "\\\"", "ünï €",
@@ -73,7 +41,7 @@ TEST(QuoteArgTest, WritesEachArgumentInItsShortestSafeForm) {
 TEST(QuoteArgTest, StandardParsingGivesEveryArgumentBackUnchanged) {
   std::string line = JoinCommandLine("prog", kTrickyArgs);
   ASSERT_EQ(line.rfind("prog ", 0), 0u);
-  EXPECT_EQ(ParseArgs(line.substr(5)), kTrickyArgs) << line;
+  EXPECT_EQ(SplitCommandLine(line.substr(5)), kTrickyArgs) << line;
 #ifdef _WIN32
   // And the system's own parser agrees.
   auto [wide, err] = sys::Widen(line);
@@ -86,6 +54,30 @@ TEST(QuoteArgTest, StandardParsingGivesEveryArgumentBackUnchanged) {
   LocalFree(argv);
   EXPECT_EQ(got, kTrickyArgs) << line;
 #endif
+}
+
+TEST(SplitCommandLineTest, StandardRules) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> want;
+  } cases[] = {
+      {"", {}},
+      {" \t ", {}},
+      {" a\tb  c ", {"a", "b", "c"}},
+      {"\"a b\" c", {"a b", "c"}},
+      {"a\"b c\"d", {"ab cd"}},          // quotes only switch quoting, mid-argument too
+      {"\"\"", {""}},
+      {"\"\" \"\"", {"", ""}},
+      {"\"a\"\"b\"", {"a\"b"}},           // "" inside quotes: a literal quote
+      {"\"a\"\" b\"", {"a\" b"}},         // ... and quoting goes on
+      {"a\"\"b", {"ab"}},                // outside quotes: open and close
+      {"a\\b\\\\c", {"a\\b\\\\c"}},      // backslashes before no quote are literal
+      {"a\\\\\"b c\"", {"a\\b c"}},      // 2n before a quote: n, and the quote counts
+      {"a\\\\\\\"b", {"a\\\"b"}},        // 2n+1: n and a literal quote
+      {"\"trail\\\\\"", {"trail\\"}},
+      {"\"unterminated arg", {"unterminated arg"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.want) << c.line;
 }
 
 TEST(QuoteArgTest, ProgramNameWithBlankIsQuoted) {

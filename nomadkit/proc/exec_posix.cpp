@@ -18,6 +18,7 @@
 #include "nomadkit/proc/lookpath.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fd_posix.h"
+#include "nomadkit/sys/file_actions_posix.h"
 #include "nomadkit/sys/path.h"
 #include "nomadkit/sys/syserr.h"
 
@@ -26,19 +27,6 @@ extern char** environ;
 namespace nomadkit::proc::detail {
 
 namespace {
-
-// Owns the actions that set up the child's descriptors and folder.
-class FileActions {
- public:
-  FileActions() { posix_spawn_file_actions_init(&actions_); }
-  FileActions(const FileActions&) = delete;
-  FileActions& operator=(const FileActions&) = delete;
-  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
-  posix_spawn_file_actions_t* get() { return &actions_; }
-
- private:
-  posix_spawn_file_actions_t actions_;
-};
 
 Error StartError(std::string_view command, int code) {
   return sys::OpError("exec: \"" + std::string(command) + "\"", static_cast<std::uint32_t>(code));
@@ -95,7 +83,7 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   if (pipe2(err_fds, O_CLOEXEC) != 0) return sys::OpError("pipe", sys::LastErrorCode());
   sys::ScopedFd err_read(err_fds[0]), err_write(err_fds[1]);
 
-  FileActions actions;
+  sys::FileActions actions;
   posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
   // dup2 clears close-on-exec on the child's copies.
   posix_spawn_file_actions_adddup2(actions.get(), out_write.get(), 1);
