@@ -12,7 +12,17 @@
 namespace nomadkit::logging {
 
 namespace {
+
 constexpr int kLogCopies = 5;
+
+// The watcher over the log file of the last Configure; the next one replaces
+// it, which ends it. Never destroyed: a hang-up may arrive while the process
+// ends.
+std::unique_ptr<HangupWatcher>& ConfiguredWatcher() {
+  static auto* watcher = new std::unique_ptr<HangupWatcher>();
+  return *watcher;
+}
+
 }  // namespace
 
 Result<EventLogger*> Configure(std::string_view level, std::string_view file,
@@ -22,7 +32,7 @@ Result<EventLogger*> Configure(std::string_view level, std::string_view file,
 
   auto [writer, err] = RotatingFileWriter::open(path, kLogCopies);
   if (err) return {nullptr, err};
-  StartHangupWatcher(writer);
+  ConfiguredWatcher() = StartHangupWatcher(writer);
 
   std::vector<std::shared_ptr<EventHook>> hooks = {std::make_shared<CallerHook>(),
                                                    std::make_shared<TimestampHook>()};

@@ -32,7 +32,24 @@ class HangupQueue {
 // Whether this platform ever delivers a hang-up.
 bool HangupDelivered();
 
-// From now on every hang-up the process receives is offered to queue.
-void SubscribeHangup(std::shared_ptr<HangupQueue> queue);
+// Keeps a queue subscribed to the hang-ups, until it is destroyed, reset or
+// moved onto: after that no hang-up reaches the queue. Move-only.
+class HangupSubscription {
+ public:
+  HangupSubscription() = default;  // subscribes nothing
+  void reset() { queue_.reset(); }
+
+ private:
+  friend HangupSubscription SubscribeHangup(std::shared_ptr<HangupQueue> queue);
+  // Takes the queue off the list of subscribers; defined by each platform.
+  struct Unsubscribe {
+    void operator()(HangupQueue* queue) const;
+  };
+  std::unique_ptr<HangupQueue, Unsubscribe> queue_;
+};
+
+// From now on, until the subscription ends, every hang-up the process
+// receives is offered to queue.
+[[nodiscard]] HangupSubscription SubscribeHangup(std::shared_ptr<HangupQueue> queue);
 
 }  // namespace nomadkit::logging

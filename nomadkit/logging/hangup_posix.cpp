@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -66,13 +67,25 @@ void StartDispatcher() {
 
 bool HangupDelivered() { return true; }
 
-void SubscribeHangup(std::shared_ptr<HangupQueue> queue) {
+HangupSubscription SubscribeHangup(std::shared_ptr<HangupQueue> queue) {
   static std::once_flag started;
+  HangupSubscription subscription;
+  subscription.queue_.reset(queue.get());
   {
     std::lock_guard<std::mutex> lock(TheSubscribers().mu);
     TheSubscribers().queues.push_back(std::move(queue));
   }
   std::call_once(started, StartDispatcher);
+  return subscription;
+}
+
+// Under the lock the dispatcher holds while it offers: once this returns, no
+// hang-up reaches the queue.
+void HangupSubscription::Unsubscribe::operator()(HangupQueue* queue) const {
+  std::lock_guard<std::mutex> lock(TheSubscribers().mu);
+  auto& queues = TheSubscribers().queues;
+  auto it = std::find_if(queues.begin(), queues.end(), [&](const auto& q) { return q.get() == queue; });
+  if (it != queues.end()) queues.erase(it);
 }
 
 }  // namespace nomadkit::logging

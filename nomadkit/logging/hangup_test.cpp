@@ -68,7 +68,7 @@ TEST(Hangup, ARealSighupRotatesTheLogFile) {
   TempDir dir;
   auto [w, err] = RotatingFileWriter::open(dir.Join("quayshell.log"), 5);
   ASSERT_FALSE(err);
-  StartHangupWatcher(w);
+  auto watcher = StartHangupWatcher(w);
   ASSERT_FALSE(w->write("before\n").err);
 
   ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
@@ -88,6 +88,38 @@ TEST(Hangup, ARealSighupRotatesTheLogFile) {
   }
 }
 
+// A hang-up after a subscription has ended does not reach its queue.
+TEST(Hangup, AnEndedSubscriptionGetsNoHangup) {
+  // Leaves the queue empty, whatever an earlier hang-up left in it.
+  auto empty = [](HangupQueue& q) {
+    q.offer();
+    q.wait();
+  };
+  auto ended = std::make_shared<HangupQueue>();
+  { HangupSubscription subscription = SubscribeHangup(ended); }
+  empty(*ended);
+  auto reset = std::make_shared<HangupQueue>();
+  HangupSubscription reset_one = SubscribeHangup(reset);
+  reset_one.reset();
+  empty(*reset);
+  auto kept = std::make_shared<HangupQueue>();
+  HangupSubscription kept_one = SubscribeHangup(kept);
+
+  ASSERT_EQ(::kill(::getpid(), SIGHUP), 0);
+  ASSERT_TRUE(kept->wait());  // dispatched: every subscriber has been offered it
+  EXPECT_TRUE(ended->offer()) << "a hang-up reached an ended subscription";
+  EXPECT_TRUE(reset->offer()) << "a hang-up reached a reset subscription";
+}
+
+TEST(Hangup, AStoppedWatcherHasEndedItsThread) {
+  TempDir dir;
+  auto [w, err] = RotatingFileWriter::open(dir.Join("quayshell.log"), 5);
+  ASSERT_FALSE(err);
+  { auto watcher = StartHangupWatcher(w); }
+  // The watcher's thread held the other reference.
+  EXPECT_EQ(w.use_count(), 1);
+}
+
 // Hang-ups keep arriving while four threads log: every line ends up in
 // exactly one of the files, whole.
 TEST(Hangup, AStormOfHangupsLosesAndSplitsNoLine) {
@@ -95,7 +127,7 @@ TEST(Hangup, AStormOfHangupsLosesAndSplitsNoLine) {
   auto [w, err] = RotatingFileWriter::open(dir.Join("quayshell.log"), 100000);
   ASSERT_FALSE(err);
   auto queue = std::make_shared<HangupQueue>();
-  SubscribeHangup(queue);
+  HangupSubscription subscription = SubscribeHangup(queue);
   std::thread watcher([&] { WatchHangups(*queue, *w); });
 
   EventLogger logger(std::make_shared<LineWriter>(w), LogLevel::kDebug, {});

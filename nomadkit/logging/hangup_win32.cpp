@@ -6,6 +6,8 @@ namespace nomadkit::logging {
 // arrive as a hang-up, so no hang-up is ever delivered here.
 bool HangupDelivered() { return false; }
 
-void SubscribeHangup(std::shared_ptr<HangupQueue>) {}
+HangupSubscription SubscribeHangup(std::shared_ptr<HangupQueue>) { return {}; }
+
+void HangupSubscription::Unsubscribe::operator()(HangupQueue*) const {}
 
 }  // namespace nomadkit::logging

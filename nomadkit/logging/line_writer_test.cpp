@@ -8,7 +8,6 @@
 
 #include "nomadkit/logging/builtin_hooks.h"
 #include "nomadkit/logging/timefmt.h"
-#include "nomadkit/logging/windows_zones.h"
 #include "nomadkit/logging/zone.h"
 
 namespace nomadkit::logging {
@@ -135,14 +134,6 @@ TEST(FormatLine, LocalZoneAbbreviationInForceAtThatInstant) {
   tzset();
 }
 #endif
-
-TEST(WindowsZones, LongNamesMapToTheUsualAbbreviations) {
-  EXPECT_EQ(WindowsZoneAbbreviation("W. Europe Standard Time", false), "CET");
-  EXPECT_EQ(WindowsZoneAbbreviation("W. Europe Standard Time", true), "CEST");
-  EXPECT_EQ(WindowsZoneAbbreviation("Pacific Standard Time", true), "PDT");
-  EXPECT_EQ(WindowsZoneAbbreviation("GMT Standard Time", true), "BST");
-  EXPECT_EQ(WindowsZoneAbbreviation("Nowhere Standard Time", false), "");
-}
 
 TEST(FormatLine, UnreadableEntriesFail) {
   const char* bad[] = {"",

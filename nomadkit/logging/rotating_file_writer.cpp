@@ -75,16 +75,16 @@ std::string RotatingFileWriter::InFolder(std::string_view name) const {
 }
 
 Error RotatingFileWriter::rotate(const std::function<void()>& on_done) {
-  if (rotating_.load()) return {};
-  std::lock_guard<std::mutex> lock(rotation_lock_);
-  rotating_.store(true);
-  Error err = RotateLocked();
-  rotating_.store(false);
+  // Checking and claiming the mark is one step: of two callers at the same
+  // time, one rotates and the other returns.
+  if (rotating_.exchange(true)) return {};
+  Error err = RotateClaimed();
   if (on_done) on_done();
+  rotating_.store(false);
   return err;
 }
 
-Error RotatingFileWriter::RotateLocked() {
+Error RotatingFileWriter::RotateClaimed() {
   auto [entries, list_err] = sys::ReadDir(folder_);
   if (list_err) return list_err;
 

@@ -33,22 +33,23 @@ class RotatingFileWriter : public ByteWriter {
   // Moves the log file to ".1" after shifting the numbered copies up by one
   // and deleting those numbered copies or higher, then continues in a fresh
   // file. With copies 0 nothing is moved; a fresh file is opened only when
-  // the log file has gone. A rotate that finds another one running returns at
-  // once; on_done (optional) runs when a rotation ends, successful or not.
+  // the log file has gone. A rotate that finds another one running (until its
+  // on_done has returned) returns at once without rotating; on_done
+  // (optional) runs when a rotation ends, successful or not.
   Error rotate(const std::function<void()>& on_done = nullptr);
 
  private:
   RotatingFileWriter(std::string file_name, std::string folder, int copies, sys::File file);
 
-  Error RotateLocked();
+  // The rotation itself, by the caller that holds the mark.
+  Error RotateClaimed();
   std::string InFolder(std::string_view name) const;
 
   const std::string file_name_;
   const std::string folder_;
   const int copies_;
 
-  std::mutex rotation_lock_;
-  std::atomic<bool> rotating_{false};  // the rotation mark
+  std::atomic<bool> rotating_{false};  // the rotation mark: set while one runs
 
   std::mutex write_lock_;
   sys::File file_;  // the current file, guarded by write_lock_

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <map>
+#include <thread>
 
 #include "nomadkit/testing/temp_dir.h"
 
@@ -211,6 +214,33 @@ TEST(Rotate, AnUnlistableFolderChangesNothing) {
   EXPECT_FALSE(w2->write("still open\n").err);
 }
 #endif
+
+// A rotate that comes while another one runs returns at once and rotates
+// nothing, however close the two are: checking the mark and claiming it are
+// one step.
+TEST(Rotate, ASecondRotateWhileOneRunsReturnsWithoutRotating) {
+  TempDir dir;
+  auto [w, err] = RotatingFileWriter::open(dir.Join(kLog), 5);
+  ASSERT_FALSE(err);
+  ASSERT_FALSE(w->write("first\n").err);
+  std::promise<void> second_returned;
+  std::future<void> returned = second_returned.get_future();
+  std::thread second;
+  EXPECT_FALSE(w->rotate([&] {
+    second = std::thread([&] {
+      EXPECT_FALSE(w->rotate());
+      second_returned.set_value();
+    });
+    // The limit only keeps a broken build from hanging; it is no claim about
+    // speed.
+    EXPECT_EQ(returned.wait_for(std::chrono::minutes(2)), std::future_status::ready);
+  }));
+  second.join();
+  ASSERT_FALSE(w->write("after\n").err);
+  const Files want = kOpenFileMoves ? Files{{kLog, "after\n"}, {"quayshell.log.1", "first\n"}}
+                                    : Files{{kLog, "first\nafter\n"}};
+  EXPECT_EQ(ListFiles(dir), want);
+}
 
 TEST(Rotate, RepeatedRotationsKeepAtMostTheCopiesCount) {
   TempDir dir;

@@ -1,39 +1,13 @@
 #include "nomadkit/logging/timefmt.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace nomadkit::logging {
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
-
-// Days since 1970-01-01 of a proleptic Gregorian date, and back (the usual
-// era-based algorithms, exact for every representable date).
-std::int64_t DaysFromCivil(std::int64_t y, int m, int d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const std::int64_t yoe = y - era * 400;
-  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void CivilFromDays(std::int64_t z, CivilTime* c) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const std::int64_t doe = z - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  c->day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  c->month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  c->year = yoe + era * 400 + (c->month <= 2);
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
+namespace chr = std::chrono;
 
 bool Digits(std::string_view s, std::size_t pos, std::size_t n, int* value) {
   if (pos + n > s.size()) return false;
@@ -46,13 +20,6 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t n, int* value) {
   return true;
 }
 
-bool IsLeap(std::int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int DaysInMonth(std::int64_t y, int m) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && IsLeap(y) ? 29 : kDays[m - 1];
-}
-
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                    "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -60,14 +27,18 @@ constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 }  // namespace
 
 CivilTime CivilFromUnix(std::int64_t unix_seconds) {
+  const chr::sys_seconds time{chr::seconds{unix_seconds}};
+  const chr::sys_days day = chr::floor<chr::days>(time);
+  const chr::year_month_day date{day};
+  const chr::hh_mm_ss clock{time - day};
   CivilTime c;
-  const std::int64_t days = FloorDiv(unix_seconds, kSecondsPerDay);
-  const std::int64_t secs = unix_seconds - days * kSecondsPerDay;
-  CivilFromDays(days, &c);
-  c.hour = static_cast<int>(secs / 3600);
-  c.minute = static_cast<int>(secs / 60 % 60);
-  c.second = static_cast<int>(secs % 60);
-  c.weekday = static_cast<int>(((days % 7) + 11) % 7);  // 1970-01-01 was a Thursday
+  c.year = static_cast<int>(date.year());
+  c.month = static_cast<int>(static_cast<unsigned>(date.month()));
+  c.day = static_cast<int>(static_cast<unsigned>(date.day()));
+  c.hour = static_cast<int>(clock.hours().count());
+  c.minute = static_cast<int>(clock.minutes().count());
+  c.second = static_cast<int>(clock.seconds().count());
+  c.weekday = static_cast<int>(chr::weekday{day}.c_encoding());
   return c;
 }
 
@@ -104,10 +75,9 @@ bool ParseRfc3339(std::string_view s, ParsedTime* out) {
       !Digits(s, 17, 2, &second)) {
     return false;
   }
-  if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
-      minute > 59 || second > 59) {
-    return false;
-  }
+  const chr::year_month_day date{chr::year{year}, chr::month{static_cast<unsigned>(month)},
+                                chr::day{static_cast<unsigned>(day)}};
+  if (!date.ok() || hour > 23 || minute > 59 || second > 59) return false;
   std::size_t pos = 19;
   if (pos < s.size() && s[pos] == '.') {  // a fraction of a second is read and dropped
     std::size_t digits = 0;
@@ -131,8 +101,8 @@ bool ParseRfc3339(std::string_view s, ParsedTime* out) {
   }
   if (pos != s.size()) return false;
 
-  const std::int64_t local =
-      DaysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 + minute * 60 + second;
+  const std::int64_t local = chr::sys_seconds{chr::sys_days{date}}.time_since_epoch().count() +
+                             hour * 3600 + minute * 60 + second;
   t.unix_seconds = local - t.offset_seconds;
   t.wall = CivilFromUnix(local);
   *out = t;

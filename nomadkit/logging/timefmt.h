@@ -21,6 +21,7 @@ struct CivilTime {
   int weekday = 4;  // 0 = Sunday
 };
 
+// The time in UTC; for the years the calendar types hold (-32767 to 32767).
 CivilTime CivilFromUnix(std::int64_t unix_seconds);
 
 // "YYYY-MM-DDTHH:MM:SS" then "Z" for offset zero, else "+hh:mm" / "-hh:mm".

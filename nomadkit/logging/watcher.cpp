@@ -1,7 +1,5 @@
 #include "nomadkit/logging/watcher.h"
 
-#include <thread>
-
 namespace nomadkit::logging {
 
 void WatchHangups(HangupQueue& queue, RotatingFileWriter& writer) {
@@ -10,11 +8,20 @@ void WatchHangups(HangupQueue& queue, RotatingFileWriter& writer) {
   }
 }
 
-void StartHangupWatcher(std::shared_ptr<RotatingFileWriter> writer) {
-  if (!HangupDelivered()) return;
-  auto queue = std::make_shared<HangupQueue>();
-  SubscribeHangup(queue);
-  std::thread([queue, writer = std::move(writer)] { WatchHangups(*queue, *writer); }).detach();
+HangupWatcher::HangupWatcher(std::shared_ptr<RotatingFileWriter> writer)
+    : queue_(std::make_shared<HangupQueue>()),
+      subscription_(SubscribeHangup(queue_)),
+      thread_([queue = queue_, writer = std::move(writer)] { WatchHangups(*queue, *writer); }) {}
+
+HangupWatcher::~HangupWatcher() {
+  subscription_.reset();
+  queue_->close();
+  thread_.join();
+}
+
+std::unique_ptr<HangupWatcher> StartHangupWatcher(std::shared_ptr<RotatingFileWriter> writer) {
+  if (!HangupDelivered()) return nullptr;
+  return std::make_unique<HangupWatcher>(std::move(writer));
 }
 
 }  // namespace nomadkit::logging
