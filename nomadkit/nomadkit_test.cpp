@@ -37,19 +37,30 @@ TEST(AppInfoTest, EmptyFieldsForAbsentNullOrTopLevelNull) {
 }
 
 TEST(AppInfoTest, Failures) {
-  const char* cases[] = {
-      "",                                   // no value
-      "[1, 2]",                             // not an object
-      "\"text\"",                           // not an object
-      R"({"version": 19})",                 // matched value not a string
-      R"({"Version": ["x"]})",              // matched case-insensitively, not a string
-      R"({"version": "1"} {"x": 1})",       // content after the value
-      "\xEF\xBB\xBF{\"version\": \"1\"}",  // byte-order mark
-      R"({"version": "1",})",               // syntax
+  struct Case {
+    const char* text;
+    const char* want;
+  } cases[] = {
+      {"",  // no value
+       "nomadinfo.json: parse error at line 1, column 1: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {"[1, 2]", "nomadinfo.json: expected an object, got array"},
+      {"\"text\"", "nomadinfo.json: expected an object, got string"},
+      {R"({"version": 19})", "nomadinfo.json: the value of \"version\" must be a string, got number"},
+      {R"({"Version": ["x"]})",  // matched case-insensitively
+       "nomadinfo.json: the value of \"Version\" must be a string, got array"},
+      {R"({"version": "1"} {"x": 1})",  // content after the value
+       "nomadinfo.json: parse error at line 1, column 18: syntax error while parsing value - "
+       "unexpected '{'; expected end of input"},
+      {"\xEF\xBB\xBF{\"version\": \"1\"}",
+       "nomadinfo.json: invalid character at offset 0: a byte-order mark is not allowed"},
+      {R"({"version": "1",})",
+       "nomadinfo.json: parse error at line 1, column 17: syntax error while parsing object key - "
+       "unexpected '}'; expected string literal"},
   };
-  for (const char* c : cases) {
-    auto [info, err] = ParseAppInfo(c);
-    EXPECT_TRUE(err) << c;
+  for (const Case& c : cases) {
+    auto [info, err] = ParseAppInfo(c.text);
+    EXPECT_EQ(err.message(), c.want) << c.text;
   }
 }
 

@@ -26,29 +26,12 @@ std::string WithoutUnderscores(std::string_view text) {
   return out;
 }
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
-// An integer in the given base: all digits valid, at least one. Returns false
-// on overflow of 64 bits too.
+// An unsigned integer in the given base: every character a digit of that
+// base, at least one, and the value within 64 bits.
 bool ParseMagnitude(std::string_view digits, int base, std::uint64_t& out) {
-  if (digits.empty()) return false;
-  std::uint64_t v = 0;
-  for (char c : digits) {
-    int d = DigitValue(c);
-    if (d >= base) return false;
-    if (v > (std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(d)) /
-                static_cast<std::uint64_t>(base)) {
-      return false;
-    }
-    v = v * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(d);
-  }
-  out = v;
-  return true;
+  const char* end = digits.data() + digits.size();
+  auto [ptr, ec] = std::from_chars(digits.data(), end, out, base);
+  return ec == std::errc() && ptr == end;
 }
 
 // Integer forms, underscores already removed: [-+]?(decimal | 0x hex |

@@ -326,12 +326,19 @@ class Generator {
         return Value::MakeList(std::move(l));
       }
       default: {
-        Value m = Value::MakeMap();
+        Value::Map m;
         for (int i = Pick(4); i > 0; --i) {
           Value k = Pick(5) == 0 ? Any(4) : T(Text());
-          m.Set(k, Any(depth + 1));
+          Value v = Any(depth + 1);
+          // Keys are unique: a repeated one replaces the value in its place.
+          auto same = std::find_if(m.begin(), m.end(), [&](const auto& e) { return e.first == k; });
+          if (same != m.end()) {
+            same->second = std::move(v);
+          } else {
+            m.emplace_back(std::move(k), std::move(v));
+          }
         }
-        return m;
+        return Value::MakeMap(std::move(m));
       }
     }
   }
