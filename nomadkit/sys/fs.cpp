@@ -31,4 +31,10 @@ Error MkdirAll(std::string_view path) {
   return {};
 }
 
+Result<std::size_t> File::Write(std::string_view data) {
+  if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
+  if (Error err = WriteNative(*native_, data, path_)) return {0, err};
+  return {data.size(), {}};
+}
+
 }  // namespace nomadkit::sys

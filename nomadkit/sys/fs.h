@@ -66,15 +66,19 @@ class File {
   // Writes all of data in one system call where the system allows it.
   Result<std::size_t> Write(std::string_view data);
 
-  bool is_open() const;
-  void Close();
+  bool is_open() const { return native_ != nullptr; }
+  void Close() { native_.reset(); }
   const std::string& path() const { return path_; }
 
  private:
-  struct Native;  // the system's open file; defined by each platform
+  // The system's open file, and what each platform defines for it.
+  struct Native;
   struct NativeDeleter {
     void operator()(Native* native) const;
   };
+  File(Native* native, std::string_view path) : native_(native), path_(path) {}
+  static Error WriteNative(Native& native, std::string_view data, const std::string& path);
+
   std::unique_ptr<Native, NativeDeleter> native_;  // null when closed
   std::string path_;
 };

@@ -137,20 +137,11 @@ Result<File> File::OpenAppend(std::string_view path) {
   if (HasNul(path)) return {{}, NulError("open", path)};
   ScopedFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644));
   if (fd.get() < 0) return {{}, PathError("open", path, LastErrorCode())};
-  File f;
-  f.native_.reset(new Native{std::move(fd)});
-  f.path_ = std::string(path);
-  return {std::move(f), {}};
+  return {File(new Native{std::move(fd)}, path), {}};
 }
 
-Result<std::size_t> File::Write(std::string_view data) {
-  if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
-  if (Error err = WriteAll(native_->fd.get(), data, path_)) return {0, err};
-  return {data.size(), {}};
+Error File::WriteNative(Native& native, std::string_view data, const std::string& path) {
+  return WriteAll(native.fd.get(), data, path);
 }
-
-bool File::is_open() const { return native_ != nullptr; }
-
-void File::Close() { native_.reset(); }
 
 }  // namespace nomadkit::sys

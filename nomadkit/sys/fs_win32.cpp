@@ -160,20 +160,11 @@ Result<File> File::OpenAppend(std::string_view path) {
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
-  File f;
-  f.native_.reset(new Native{std::move(h)});
-  f.path_ = std::string(path);
-  return {std::move(f), {}};
+  return {File(new Native{std::move(h)}, path), {}};
 }
 
-Result<std::size_t> File::Write(std::string_view data) {
-  if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
-  if (Error err = WriteAll(native_->handle.get(), data, path_)) return {0, err};
-  return {data.size(), {}};
+Error File::WriteNative(Native& native, std::string_view data, const std::string& path) {
+  return WriteAll(native.handle.get(), data, path);
 }
-
-bool File::is_open() const { return native_ != nullptr; }
-
-void File::Close() { native_.reset(); }
 
 }  // namespace nomadkit::sys
