@@ -1,6 +1,7 @@
 // A user's quayshell.yml: any bytes are read, decoded into the launcher's
 // settings and rendered back without a crash, and whatever renders reads back
-// to the same configuration.
+// to the same configuration. Both log entries mask their secrets without a
+// crash, and the masked text of a file that is YAML is still YAML.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,8 @@
 
 #include "launcher/machine_settings.h"
 #include "nomadkit/config.h"
+#include "nomadkit/secrets.h"
+#include "nomadkit/yaml/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -18,12 +21,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cfg.App = static_cast<nomadkit::SettingsRecord*>(&record);
   nomadkit::Error err = nomadkit::ReadConfig(text, cfg);
   if (!err) nomadkit::DecodeAppSection(cfg, record);
-  (void)nomadkit::MaskSecrets(text);
+  std::string masked = nomadkit::MaskConfigFile(text);
+  if (!nomadkit::yaml::Parse(text).err) {
+    if (nomadkit::Error merr = nomadkit::yaml::Parse(masked).err) {
+      std::fprintf(stderr, "masked text is not YAML: %s\n%s\n", merr.message().c_str(),
+                   masked.c_str());
+      std::abort();
+    }
+  }
 
   auto [first, rerr] = nomadkit::RenderConfig(cfg);
   std::string rendered = first;
   if (err || rerr) return 0;
-  (void)nomadkit::MaskSecrets(rendered);
+  auto [entry, lerr] = nomadkit::RenderConfigForLog(cfg);
+  if (lerr) {
+    std::fprintf(stderr, "the entry does not render: %s\n", lerr.message().c_str());
+    std::abort();
+  }
 
   // What renders reads back; from then on reading and rendering are a fixed
   // point (the first text may show the launcher's record in field order, the
