@@ -1,7 +1,8 @@
 // A user's quayshell.yml: any bytes are read, decoded into the launcher's
 // settings and rendered back without a crash, and whatever renders reads back
 // to the same configuration. Both log entries mask their secrets without a
-// crash, and the masked text of a file that is YAML is still YAML.
+// crash, and the masked text of a file that is YAML is still YAML (a value
+// with a tag other than text's aside).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,9 +22,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cfg.App = static_cast<nomadkit::SettingsRecord*>(&record);
   nomadkit::Error err = nomadkit::ReadConfig(text, cfg);
   if (!err) nomadkit::DecodeAppSection(cfg, record);
+  // The entry shows a UTF-16 file converted to UTF-8 first; the masking
+  // reads UTF-8.
+  bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
   std::string masked = nomadkit::MaskConfigFile(text);
-  if (!nomadkit::yaml::Parse(text).err) {
-    if (nomadkit::Error merr = nomadkit::yaml::Parse(masked).err) {
+  if (!utf16 && !nomadkit::yaml::Parse(text).err) {
+    // xxxxx cannot carry a tag such as !!int: only that error may appear.
+    nomadkit::Error merr = nomadkit::yaml::Parse(masked).err;
+    if (merr && merr.message().find(": cannot decode ") == std::string::npos) {
       std::fprintf(stderr, "masked text is not YAML: %s\n%s\n", merr.message().c_str(),
                    masked.c_str());
       std::abort();

@@ -141,6 +141,11 @@ class ByteOffsets {
   std::size_t chars_ = 0;
 };
 
+bool IsAnchorChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         c == '-';
+}
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsSpace(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
 
@@ -306,6 +311,9 @@ std::string MaskConfigFile(std::string_view text) {
     Edit e = edits[k++];
     while (k < edits.size() && edits[k].from < e.to) e.to = std::max(e.to, edits[k++].to);
     out.append(text.substr(i, e.from - i));
+    // A plain value may follow its anchor without a blank (&a?b): keep the
+    // mask out of the anchor's name.
+    if (e.from > 0 && IsAnchorChar(text[e.from - 1])) out += ' ';
     out += kMasked;
     i = e.to;
   }

@@ -108,6 +108,8 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       {"anchor, tag and value on the next line",
        EnvFile("    DOCKER_PASSWORD: &pw !!str\n      hunter2\n"),
        EnvFile("    DOCKER_PASSWORD: &pw !!str\n      xxxxx\n")},
+      {"value right after its anchor", EnvFile("    DOCKER_PASSWORD: &pw?x\n    COPY: *pw\n"),
+       EnvFile("    DOCKER_PASSWORD: &pw xxxxx\n    COPY: *pw\n")},
       {"name quoted with an escape", EnvFile("    \"DOCKER_\\x50ASSWORD\": hunter2\n"),
        EnvFile("    \"DOCKER_\\x50ASSWORD\": xxxxx\n")},
       {"name from an alias", "common:\n  args: [&n DOCKER_PASSWORD]\n  env:\n    *n : hunter2\n",
