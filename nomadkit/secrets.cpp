@@ -68,9 +68,7 @@ bool IsSchemeChar(char c) {
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool EndsAuthority(char c) {
-  return std::strchr("/?#\"'`<>\\ \t\r\n", c) != nullptr || c == '\0';
-}
+bool EndsAuthority(char c) { return std::strchr("/?#\"'`<>\\ \t\r\n", c) != nullptr || c == '\0'; }
 
 }  // namespace
 

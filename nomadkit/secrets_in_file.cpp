@@ -25,7 +25,9 @@ struct Edit {
   std::size_t to;
 };
 
-bool IsMergeKey(const Node* k) { return k->kind == Node::Kind::kScalar && k->tag == yaml::kMergeTag; }
+bool IsMergeKey(const Node* k) {
+  return k->kind == Node::Kind::kScalar && k->tag == yaml::kMergeTag;
+}
 
 // Keys of the top level and of common match only as texts, like the reader's.
 bool IsKey(const Node* k, std::string_view name) {
@@ -147,7 +149,24 @@ bool IsAnchorChar(char c) {
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsSpace(char c) { return IsBlank(c) || c == '\r' || c == '\n'; }
+
+// The bytes of the line break that starts at i, 0 for none: CR, LF, and
+// YAML 1.1's NEL, LS and PS in UTF-8.
+std::size_t BreakAt(std::string_view text, std::size_t i) {
+  std::string_view s = text.substr(i);
+  if (!s.empty() && (s[0] == '\r' || s[0] == '\n')) return 1;
+  if (s.substr(0, 2) == "\xC2\x85") return 2;
+  if (s.substr(0, 3) == "\xE2\x80\xA8" || s.substr(0, 3) == "\xE2\x80\xA9") return 3;
+  return 0;
+}
+
+// The same for a line break that ends at i.
+std::size_t BreakBefore(std::string_view text, std::size_t i) {
+  if (i >= 1 && BreakAt(text, i - 1) == 1) return 1;
+  if (i >= 2 && BreakAt(text, i - 2) == 2) return 2;
+  if (i >= 3 && BreakAt(text, i - 3) == 3) return 3;
+  return 0;
+}
 
 // What of a scalar written at [from, to) is its value: a plain scalar as a
 // whole, a quoted one between its quotes (an empty one gets xxxxx between
@@ -166,11 +185,29 @@ bool ValueEdit(std::string_view text, std::size_t from, std::size_t to, yaml::St
       return true;
     case yaml::Style::kLiteral:
     case yaml::Style::kFolded: {
+      // Past the header's line, then past blanks and line breaks at both
+      // ends of the content.
       std::size_t c = from;
-      while (c < to && text[c] != '\n' && text[c] != '\r') ++c;  // the header
-      while (c < to && IsSpace(text[c])) ++c;
+      while (c < to && BreakAt(text, c) == 0) ++c;
+      for (;;) {
+        if (c < to && IsBlank(text[c])) {
+          ++c;
+        } else if (std::size_t n = c < to ? BreakAt(text, c) : 0) {
+          c += n;
+        } else {
+          break;
+        }
+      }
       std::size_t d = to;
-      while (d > c && IsSpace(text[d - 1])) --d;
+      for (;;) {
+        if (d > c && IsBlank(text[d - 1])) {
+          --d;
+        } else if (std::size_t n = d > c ? BreakBefore(text, d) : 0) {
+          d = d - n < c ? c : d - n;
+        } else {
+          break;
+        }
+      }
       edit = {c, d};
       return c < d;
     }

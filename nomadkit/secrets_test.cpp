@@ -36,17 +36,17 @@ TEST(SecretsTest, NamesThatAreAndAreNotSecrets) {
       {"MYSQL_ROOT_PASSWD", true},
       {"GIT_CREDENTIALS", true},
       {"SSH_KEY", true},
-      {"api_key", true},          // letter case does not matter
+      {"api_key", true},  // letter case does not matter
       {"Client_Secret", true},
-      {"tokenFile", true},        // contained anywhere
+      {"tokenFile", true},  // contained anywhere
       {"PASSWORDLESS", true},
       {"_KEY", true},
-      {"PWD", false},             // the shell's current folder
+      {"PWD", false},  // the shell's current folder
       {"OLDPWD", false},
       {"PASS", false},
       {"PASSWRD", false},
       {"PASSW0RD", false},
-      {"KEY", false},             // _KEY only at the end
+      {"KEY", false},  // _KEY only at the end
       {"KEYS", false},
       {"API_KEYS", false},
       {"AWS_ACCESS_KEY_ID", false},
@@ -62,10 +62,11 @@ TEST(SecretsTest, NamesThatAreAndAreNotSecrets) {
     std::string file = EnvFile("    " + std::string(c.name) + ": hunter2\n");
     if (*c.name == '\0') file = EnvFile("    '': hunter2\n");
     std::string shown = c.secret ? "xxxxx" : "hunter2";
-    EXPECT_EQ(MaskConfigFile(file), c.secret ? EnvFile("    " + std::string(c.name) + ": xxxxx\n") : file)
+    EXPECT_EQ(MaskConfigFile(file),
+              c.secret ? EnvFile("    " + std::string(c.name) + ": xxxxx\n") : file)
         << c.name;
     EXPECT_NE(Rendered(file).find(": " + shown + "\n"), std::string::npos) << c.name << "\n"
-                                                                            << Rendered(file);
+                                                                           << Rendered(file);
   }
 }
 
@@ -87,24 +88,33 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        EnvFile("    DOCKER_PASSWORD: 'xxxxx'\n")},
       {"double-quoted with escapes", EnvFile("    DOCKER_PASSWORD: \"hun\\x74er\\\"2\"\n"),
        EnvFile("    DOCKER_PASSWORD: \"xxxxx\"\n")},
-      {"empty quotes", EnvFile("    DOCKER_PASSWORD: ''\n"), EnvFile("    DOCKER_PASSWORD: 'xxxxx'\n")},
+      {"empty quotes", EnvFile("    DOCKER_PASSWORD: ''\n"),
+       EnvFile("    DOCKER_PASSWORD: 'xxxxx'\n")},
       {"null", EnvFile("    DOCKER_PASSWORD: ~\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
-      {"literal block", EnvFile("    DOCKER_PASSWORD: |\n      line one\n      line two\n    HOME: /h\n"),
+      {"literal block",
+       EnvFile("    DOCKER_PASSWORD: |\n      line one\n      line two\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: |\n      xxxxx\n    HOME: /h\n")},
       {"folded block, indicators, blank lines and a comment after",
-       EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        one\n\n        two\n\n# end\n    HOME: /h\n"),
+       EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        one\n\n        two\n\n"
+               "# end\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        xxxxx\n\n# end\n    HOME: /h\n")},
+      {"block header ended by a Unicode line separator",
+       EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      hunter2\n      two\n"),
+       EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      xxxxx\n")},
       {"block at the end without a line break", EnvFile("    DOCKER_PASSWORD: |-\n      hunter2"),
        EnvFile("    DOCKER_PASSWORD: |-\n      xxxxx")},
-      {"multi-line plain", EnvFile("    DOCKER_PASSWORD: hunter\n      two\n      three\n    HOME: /h\n"),
+      {"multi-line plain",
+       EnvFile("    DOCKER_PASSWORD: hunter\n      two\n      three\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n    HOME: /h\n")},
-      {"multi-line double-quoted", EnvFile("    DOCKER_PASSWORD: \"hunter\n      two\\\n      three\"\n"),
+      {"multi-line double-quoted",
+       EnvFile("    DOCKER_PASSWORD: \"hunter\n      two\\\n      three\"\n"),
        EnvFile("    DOCKER_PASSWORD: \"xxxxx\"\n")},
       {"flow map", "common: {env: {HOME: /h, DOCKER_PASSWORD: hunter2}, args: []}\n",
        "common: {env: {HOME: /h, DOCKER_PASSWORD: xxxxx}, args: []}\n"},
       {"flow map over lines", "common:\n  env: {\n    GITHUB_TOKEN: \"ghp_1\",\n    HOME: /h }\n",
        "common:\n  env: {\n    GITHUB_TOKEN: \"xxxxx\",\n    HOME: /h }\n", "GITHUB_TOKEN"},
-      {"tag", EnvFile("    DOCKER_PASSWORD: !!str 1234\n"), EnvFile("    DOCKER_PASSWORD: !!str xxxxx\n")},
+      {"tag", EnvFile("    DOCKER_PASSWORD: !!str 1234\n"),
+       EnvFile("    DOCKER_PASSWORD: !!str xxxxx\n")},
       {"anchor, tag and value on the next line",
        EnvFile("    DOCKER_PASSWORD: &pw !!str\n      hunter2\n"),
        EnvFile("    DOCKER_PASSWORD: &pw !!str\n      xxxxx\n")},
@@ -116,7 +126,8 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        "common:\n  args: [&n DOCKER_PASSWORD]\n  env:\n    *n : xxxxx\n"},
       // The value is written where its anchor stands, here in args: masked
       // there, as args shows the same text.
-      {"alias to a value written in args", "common:\n  args: [&pw hunter2, x]\n  env:\n    DOCKER_PASSWORD: *pw\n",
+      {"alias to a value written in args",
+       "common:\n  args: [&pw hunter2, x]\n  env:\n    DOCKER_PASSWORD: *pw\n",
        "common:\n  args: [&pw xxxxx, x]\n  env:\n    DOCKER_PASSWORD: *pw\n"},
       {"anchored value used again elsewhere",
        EnvFile("    DOCKER_PASSWORD: &pw hunter2\n    OTHER: *pw\n") + "  args: [*pw]\n",
@@ -130,26 +141,36 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        "a: &a {GITHUB_TOKEN: xxxxx}\nb: &b {<<: *a, X: y}\nc: &c {DOCKER_PASSWORD: xxxxx}\n"
        "common:\n  env:\n    <<: [*b, *c]\n"},
       // Values no longer in effect are still written in the file.
-      {"merged value overridden", "b: &b {DOCKER_PASSWORD: old}\ncommon:\n  env:\n    <<: *b\n    DOCKER_PASSWORD: new\n",
+      {"merged value overridden",
+       "b: &b {DOCKER_PASSWORD: old}\ncommon:\n  env:\n    <<: *b\n    DOCKER_PASSWORD: new\n",
        "b: &b {DOCKER_PASSWORD: xxxxx}\ncommon:\n  env:\n    <<: *b\n    DOCKER_PASSWORD: xxxxx\n"},
       {"key given twice", EnvFile("    DOCKER_PASSWORD: first\n    DOCKER_PASSWORD: second\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n    DOCKER_PASSWORD: xxxxx\n")},
       {"env and common given twice",
-       "common:\n  env: {DOCKER_PASSWORD: a}\n  env: {DOCKER_PASSWORD: b}\ncommon:\n  env: {DOCKER_PASSWORD: c}\n",
-       "common:\n  env: {DOCKER_PASSWORD: xxxxx}\n  env: {DOCKER_PASSWORD: xxxxx}\ncommon:\n  env: {DOCKER_PASSWORD: xxxxx}\n"},
+       "common:\n  env: {DOCKER_PASSWORD: a}\n  env: {DOCKER_PASSWORD: b}\n"
+       "common:\n  env: {DOCKER_PASSWORD: c}\n",
+       "common:\n  env: {DOCKER_PASSWORD: xxxxx}\n  env: {DOCKER_PASSWORD: xxxxx}\n"
+       "common:\n  env: {DOCKER_PASSWORD: xxxxx}\n"},
       {"the top level merged", "base: &b\n  common:\n    env: {DOCKER_PASSWORD: p}\n<<: *b\n",
        "base: &b\n  common:\n    env: {DOCKER_PASSWORD: xxxxx}\n<<: *b\n"},
-      {"common and env written as aliases", "e: &e {DOCKER_PASSWORD: p}\nc: &c {env: *e}\ncommon: *c\n",
+      {"common and env written as aliases",
+       "e: &e {DOCKER_PASSWORD: p}\nc: &c {env: *e}\ncommon: *c\n",
        "e: &e {DOCKER_PASSWORD: xxxxx}\nc: &c {env: *e}\ncommon: *c\n"},
-      {"line breaks CR LF", "common:\r\n  env:\r\n    DOCKER_PASSWORD: |\r\n      hunter2\r\n    HOME: /h\r\n",
+      {"line breaks CR LF",
+       "common:\r\n  env:\r\n    DOCKER_PASSWORD: |\r\n      hunter2\r\n    HOME: /h\r\n",
        "common:\r\n  env:\r\n    DOCKER_PASSWORD: |\r\n      xxxxx\r\n    HOME: /h\r\n"},
       // Offsets count characters: UTF-8 before the value must not shift it.
       {"byte-order mark and UTF-8 text before the value",
-       "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" + EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"p\xC3\xA4ss\"\n"),
-       "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" + EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"xxxxx\"\n")},
+       "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" +
+           EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"p\xC3\xA4ss\"\n"),
+       "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" +
+           EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"xxxxx\"\n")},
       {"a value of the wrong kind", EnvFile("    DOCKER_PASSWORD: [hunter2, {a: b}]\n"),
        EnvFile("    DOCKER_PASSWORD: [xxxxx, {xxxxx: xxxxx}]\n"), nullptr},
-      {"a URL password as well", EnvFile("    HTTP_PROXY: http://me:pw@proxy:3128\n    DOCKER_PASSWORD: x\n"),
+      {"a URL password as well",
+       EnvFile("    HTTP_PROXY: http://me:pw@proxy:3128\n    DOCKER_PASSWORD: x\n"),
        EnvFile("    HTTP_PROXY: http://me:xxxxx@proxy:3128\n    DOCKER_PASSWORD: xxxxx\n")},
   };
   for (const auto& c : cases) {
@@ -301,9 +322,11 @@ TEST(SecretsTest, FileThatCannotBeRead) {
        "  args:\n  - API_KEY: xxxxx\n  - x\n"},
       {"secret read before the error", "common: {env: {DOCKER_PASSWORD: hunter2}, args: [}\n",
        "common: {env: {DOCKER_PASSWORD: xxxxx}, args: [}\n"},
-      {"an unknown alias after the secret", EnvFile("    DOCKER_PASSWORD: &p hunter2\n    X: *nope\n") + "  args: [*p]\n",
+      {"an unknown alias after the secret",
+       EnvFile("    DOCKER_PASSWORD: &p hunter2\n    X: *nope\n") + "  args: [*p]\n",
        EnvFile("    DOCKER_PASSWORD: &p xxxxx\n    X: *nope\n") + "  args: [*p]\n"},
-      {"a failing merge in env", EnvFile("    DOCKER_PASSWORD: hunter2\n    <<: 5\n    GITHUB_TOKEN: t\n"),
+      {"a failing merge in env",
+       EnvFile("    DOCKER_PASSWORD: hunter2\n    <<: 5\n    GITHUB_TOKEN: t\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n    <<: 5\n    GITHUB_TOKEN: xxxxx\n")},
       {"a value with a tag that does not fit", EnvFile("    DOCKER_PASSWORD: !!int hunter2\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
