@@ -3,11 +3,13 @@
 // entries show as xxxxx:
 //
 //  - the value of every common.env entry whose name says it is a secret
-//    (IsSecretName), in whatever form it is written;
+//    (IsSecretName), in whatever form it is written (all of it, keys too,
+//    where it is a list or a map by mistake);
 //  - every other whole value (an args item, another env value, a value of
 //    the app section) that is the same text as such a secret, so that an
 //    alias or a copy does not show it either (an empty secret has nothing
-//    to hide elsewhere); a secret inside a longer text stays, and so do keys;
+//    to hide elsewhere); a secret inside a longer text stays, and so does
+//    a key;
 //  - the password of every URL with user info (http://user:xxxxx@host).
 //
 // Only the log's copy changes: the environment gets the real values and the
