@@ -1,6 +1,8 @@
 // A user's quayshell.yml: any bytes are read, decoded into a launcher's
 // settings and rendered back without a crash, and whatever renders reads back
-// to the same configuration.
+// to the same configuration. Both log entries mask their secrets without a
+// crash, and the masked text of a file that is YAML is still YAML (a value
+// with a tag other than text's aside).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,9 @@
 #include <string_view>
 
 #include "nomadkit/config.h"
+#include "nomadkit/secrets.h"
 #include "nomadkit/testing/machine_record.h"
+#include "nomadkit/yaml/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -18,12 +22,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   cfg.App = static_cast<nomadkit::SettingsRecord*>(&record);
   nomadkit::Error err = nomadkit::ReadConfig(text, cfg);
   if (!err) nomadkit::DecodeAppSection(cfg, record);
-  (void)nomadkit::MaskSecrets(text);
+  // The entry shows a UTF-16 file converted to UTF-8 first; the masking
+  // reads UTF-8.
+  bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
+  std::string masked = nomadkit::MaskConfigFile(text);
+  if (!utf16 && !nomadkit::yaml::Parse(text).err) {
+    // xxxxx cannot carry a tag such as !!int: only that error may appear.
+    nomadkit::Error merr = nomadkit::yaml::Parse(masked).err;
+    if (merr && merr.message().find(": cannot decode ") == std::string::npos) {
+      std::fprintf(stderr, "masked text is not YAML: %s\n%s\n", merr.message().c_str(),
+                   masked.c_str());
+      std::abort();
+    }
+  }
 
   auto [first, rerr] = nomadkit::RenderConfig(cfg);
   std::string rendered = first;
   if (err || rerr) return 0;
-  (void)nomadkit::MaskSecrets(rendered);
+  auto [entry, lerr] = nomadkit::RenderConfigForLog(cfg);
+  if (lerr) {
+    std::fprintf(stderr, "the entry does not render: %s\n", lerr.message().c_str());
+    std::abort();
+  }
 
   // What renders reads back; from then on reading and rendering are a fixed
   // point (the first text may show the launcher's record in field order, the

@@ -1,12 +1,11 @@
 // The configuration's YAML forms: rendering the sample and the
-// "Configuration:" entry, reading the user's file into Config, decoding the
-// app section into the launcher's record, and masking passwords for the log.
+// "Configuration:" entry, reading the user's file into Config, and decoding
+// the app section into the launcher's record.
 #include "nomadkit/config.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <utility>
 
 #include "nomadkit/sys/ascii_case.h"
@@ -226,22 +225,9 @@ void DecodeRecord(const Value::Map& m, SettingsRecord& record, const std::string
   }
 }
 
-// --- masking -----------------------------------------------------------------
-
-bool IsSchemeChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '-' || c == '.';
-}
-
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-bool EndsAuthority(char c) {
-  return std::strchr("/?#\"'`<>\\ \t\r\n", c) != nullptr || c == '\0';
-}
-
 }  // namespace
 
-Result<std::string> RenderConfig(const Config& cfg) {
+Result<Value> ConfigTree(const Config& cfg) {
   Value::List args;
   for (const auto& a : cfg.Common.Args) args.push_back(Value::Text(a));
   Value::Map env;
@@ -262,7 +248,13 @@ Result<std::string> RenderConfig(const Config& cfg) {
     if (err) return {{}, err};
     root.emplace_back(Value::Text("app"), std::move(v));
   }
-  return yaml::Write(Value::MakeMap(std::move(root)));
+  return {Value::MakeMap(std::move(root)), {}};
+}
+
+Result<std::string> RenderConfig(const Config& cfg) {
+  auto [tree, err] = ConfigTree(cfg);
+  if (err) return {{}, err};
+  return yaml::Write(tree);
 }
 
 Error ReadConfig(std::string_view bytes, Config& cfg) {
@@ -288,37 +280,6 @@ Error DecodeAppSection(const Config& cfg, SettingsRecord& record) {
   std::string msg = std::to_string(errors.size()) + " error(s) decoding:\n";
   for (const auto& e : errors) msg += "\n* " + e;
   return Error(msg);
-}
-
-std::string MaskSecrets(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  for (;;) {
-    std::size_t sep = text.find("://", i);
-    if (sep == std::string_view::npos) break;
-    std::size_t scheme = sep;
-    while (scheme > i && IsSchemeChar(text[scheme - 1])) --scheme;
-    while (scheme < sep && !IsAlpha(text[scheme])) ++scheme;  // a scheme begins with a letter
-    std::size_t host = sep + 3;
-    std::size_t end = host;
-    while (end < text.size() && !EndsAuthority(text[end])) ++end;
-    std::string_view authority = text.substr(host, end - host);
-    // The user info ends at the authority's last '@'; its password starts
-    // after the first ':' in it.
-    std::size_t at = authority.rfind('@');
-    std::size_t colon = authority.find(':');
-    if (scheme < sep && at != std::string_view::npos && colon != std::string_view::npos &&
-        colon + 1 < at) {
-      out += text.substr(i, host + colon + 1 - i);
-      out += "xxxxx";
-      i = host + at;
-    } else {
-      out += text.substr(i, host - i);
-      i = host;
-    }
-  }
-  out += text.substr(i);
-  return out;
 }
 
 }  // namespace nomadkit

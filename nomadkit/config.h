@@ -29,15 +29,13 @@ struct Config {
 
 // The configuration as YAML text (the sample and the "Configuration:" entry).
 Result<std::string> RenderConfig(const Config& cfg);
+// The value tree that RenderConfig writes.
+Result<yaml::Value> ConfigTree(const Config& cfg);
 
 // Reads a user file's bytes into cfg: "yaml: ..." errors, unmarshal errors.
 Error ReadConfig(std::string_view bytes, Config& cfg);
 
 // Decodes cfg.App into the launcher's record.
 Error DecodeAppSection(const Config& cfg, SettingsRecord& record);
-
-// The same text with the password of every URL with user info masked, for
-// the log entries that show configuration text.
-std::string MaskSecrets(std::string_view text);
 
 }  // namespace nomadkit

@@ -284,27 +284,6 @@ TEST(LoadTest, ConfigurationEntry) {
   EXPECT_EQ(o.machine.Name, "default");
 }
 
-TEST(MaskSecretsTest, PasswordsOfUrlsWithUserInfo) {
-  struct Case {
-    const char* in;
-    const char* out;
-  } const cases[] = {
-      {"HTTP_PROXY: http://user:secret@proxy:3128\n", "HTTP_PROXY: http://user:xxxxx@proxy:3128\n"},
-      {"a: 'https://u:p%40ss@h/path?x=1'\nb: \"socks5://me:pw@h\"\n",
-       "a: 'https://u:xxxxx@h/path?x=1'\nb: \"socks5://me:xxxxx@h\"\n"},
-      {"p: http://u:p@ss@host:80/x", "p: http://u:xxxxx@host:80/x"},
-      {"two: http://a:b@h1 http://c:d@h2", "two: http://a:xxxxx@h1 http://c:xxxxx@h2"},
-      {"none: http://host:3128/", "none: http://host:3128/"},
-      {"user only: http://user@host", "user only: http://user@host"},
-      {"empty password: http://user:@host", "empty password: http://user:@host"},
-      {"no scheme: ://u:p@h", "no scheme: ://u:p@h"},
-      {"at after path: http://host/a:b@c", "at after path: http://host/a:b@c"},
-      {"plain text: user:pw@host", "plain text: user:pw@host"},
-      {"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.in;
-}
-
 // Round trip: a configuration rendered and read back has the same values,
 // over generated texts that need every quoting style.
 std::string GeneratedText(std::mt19937& rng) {

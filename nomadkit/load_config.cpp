@@ -4,6 +4,7 @@
 
 #include "nomadkit/config.h"
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/secrets.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/utf8.h"
@@ -45,7 +46,7 @@ Error App::loadConfig(SettingsRecord* appcfg) {
   auto [bytes, ferr] = sys::ReadFile(cfg_path);
   if (ferr) return ferr;
   // Logged before parsing, so a file with errors shows too.
-  Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", MaskSecrets(LogText(bytes)));
+  Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", MaskConfigFile(LogText(bytes)));
   return ReadConfig(bytes, *config);
 }
 

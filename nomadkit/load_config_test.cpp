@@ -74,6 +74,21 @@ TEST_F(LoadConfigTest, SecretsMaskedInTheEntryOnly) {
   EXPECT_EQ(app_.configuration()->Common.Env.at("HTTP_PROXY"), "http://me:s3cret@proxy:3128");
 }
 
+TEST_F(LoadConfigTest, SecretEnvValuesMaskedInUtf16FilesToo) {
+  std::string utf16 = "\xFF\xFE";
+  for (char32_t c : std::u32string(U"common:\n  env:\n    \u00C4_TOKEN: \"h\u00FCnter2\"\n    HOME: /h\n")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  Write("quayshell.yml", utf16);
+  ASSERT_FALSE(app_.loadConfig(&record_));
+  // The entry in its JSON form: line breaks and quotes escaped.
+  EXPECT_TRUE(Logged(R"(_TOKEN: \"xxxxx\"\n    HOME: /h\n)"));
+  EXPECT_FALSE(Logged("nter2"));
+  EXPECT_EQ(app_.configuration()->Common.Env.at("\xC3\x84_TOKEN"), "h\xC3\xBCnter2");
+  EXPECT_EQ(Read("quayshell.yml"), utf16);
+}
+
 TEST_F(LoadConfigTest, EntryIsLoggedBeforeParsing) {
   Write("quayshell.yml", "common:\n  env:\n    HOME: @DATA_PATH@\n");
   Error err = app_.loadConfig(&record_);

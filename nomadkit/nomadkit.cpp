@@ -6,6 +6,7 @@
 
 #include "nomadkit/appinfo.h"
 #include "nomadkit/loghook.h"
+#include "nomadkit/secrets.h"
 #include "nomadkit/dialog/msgbox.h"
 #include "nomadkit/sys/args.h"
 #include "nomadkit/sys/path.h"
@@ -100,8 +101,8 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   }
 
   // A rendering failure leaves the entry empty.
-  auto [rendered, yerr] = RenderConfig(*app->config);
-  Log->begin(LogLevel::kInfo).sendf("Configuration:\n%s", yerr ? std::string() : MaskSecrets(rendered));
+  auto [rendered, yerr] = RenderConfigForLog(*app->config);
+  Log->begin(LogLevel::kInfo).sendf("Configuration:\n%s", yerr ? std::string() : rendered);
 
   const Common& common = app->config->Common;
   app->AppPath = utl::PathJoin({app->RootPath, "app"});

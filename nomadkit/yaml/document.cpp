@@ -70,11 +70,60 @@ class Event {
   yaml_event_t event_;
 };
 
+class Token {
+ public:
+  Token() { std::memset(&token_, 0, sizeof token_); }
+  ~Token() { yaml_token_delete(&token_); }
+  Token(const Token&) = delete;
+  Token& operator=(const Token&) = delete;
+  yaml_token_t* get() { return &token_; }
+  const yaml_token_t& operator*() const { return token_; }
+
+ private:
+  yaml_token_t token_;
+};
+
+// Where a scalar's own text starts when an anchor or tag stands in front of
+// it: an event spans the node's properties too, a scanner's scalar token only
+// the scalar. A second scanner runs over the same input, in step with the
+// events, only as far as the events asked for so far.
+class ScalarStarts {
+ public:
+  explicit ScalarStarts(std::string_view input) {
+    yaml_parser_set_input_string(scanner_.get(), reinterpret_cast<const unsigned char*>(input.data()),
+                                 input.size());
+  }
+
+  // The start of the scalar token that ends at end; end itself when none
+  // does (the properties of a value left out). Asked in increasing order.
+  std::size_t Find(std::size_t end) {
+    while (!done_ && (!seen_ || last_end_ < end)) {
+      Token t;
+      if (!yaml_parser_scan(scanner_.get(), t.get()) || (*t).type == YAML_STREAM_END_TOKEN) {
+        done_ = true;
+      } else if ((*t).type == YAML_SCALAR_TOKEN) {
+        seen_ = true;
+        last_start_ = (*t).start_mark.index;
+        last_end_ = (*t).end_mark.index;
+      }
+    }
+    return seen_ && last_end_ == end ? last_start_ : end;
+  }
+
+ private:
+  Parser scanner_;
+  bool done_ = false;
+  bool seen_ = false;
+  std::size_t last_start_ = 0;
+  std::size_t last_end_ = 0;
+};
+
 class Builder {
  public:
   explicit Builder(std::string_view input) : input_(input) {}
 
   Result<std::unique_ptr<Document>> Run();
+  PartialDocument RunUntilError();
 
  private:
   struct Frame {
@@ -84,6 +133,8 @@ class Builder {
     std::vector<std::pair<const Node*, const Node*>> pairs;  // a mapping's, as written
   };
 
+  Error Build();
+  void CloseOpen();
   Error ParserError();
   Node* NewNode(Node::Kind kind, const yaml_event_t& e);
   Error OnScalar(const yaml_event_t& e);
@@ -103,6 +154,8 @@ class Builder {
   std::vector<Frame> stack_;
   std::unordered_map<std::string, const Node*> anchors_;
   std::size_t merged_ = 0;
+  std::size_t read_to_ = 0;
+  std::unique_ptr<ScalarStarts> starts_;  // made when first needed
 };
 
 Error Builder::ParserError() {
@@ -142,6 +195,12 @@ Error Builder::OnScalar(const yaml_event_t& e) {
   const auto& s = e.data.scalar;
   Node* n = NewNode(Node::Kind::kScalar, e);
   n->text.assign(reinterpret_cast<const char*>(s.value), s.length);
+  n->start = e.start_mark.index;
+  n->end = e.end_mark.index;
+  if (s.anchor != nullptr || s.tag != nullptr) {
+    if (!starts_) starts_ = std::make_unique<ScalarStarts>(input_);
+    n->start = starts_->Find(n->end);
+  }
   switch (s.style) {
     case YAML_SINGLE_QUOTED_SCALAR_STYLE: n->style = Style::kSingleQuoted; break;
     case YAML_DOUBLE_QUOTED_SCALAR_STYLE: n->style = Style::kDoubleQuoted; break;
@@ -164,7 +223,10 @@ Error Builder::OnScalar(const yaml_event_t& e) {
   } else {
     n->tag = ShortTag(tag);
     auto [r, err] = ResolveTagged(n->tag, n->text);
-    if (err) return At(n->line, err.message());
+    if (err) {
+      (void)Attach(n);  // for a partial document, which shows what was written
+      return At(n->line, err.message());
+    }
     n->value = std::move(r.value);
     if (r.tag == kMergeTag) n->tag = std::string(kMergeTag);
   }
@@ -204,6 +266,7 @@ Error Builder::OnStart(Node::Kind kind, const yaml_event_t& e, const yaml_char_t
 
 Error Builder::BuildEntries(Frame& f) {
   Node* n = f.node;
+  n->written = f.pairs;
   const Node* merge = nullptr;
   std::vector<std::pair<const Node*, const Node*>> own;
   own.reserve(f.pairs.size());
@@ -252,15 +315,24 @@ Error Builder::OnEnd() {
   stack_.pop_back();
   Node* n = f.node;
   int below = 0;
+  // A mapping whose merge fails is still attached, as written: a partial
+  // document shows it (Parse gives the error only).
+  Error merge_err;
   if (n->kind == Node::Kind::kMapping) {
-    if (Error err = BuildEntries(f)) return err;
-    for (const auto& kv : n->entries) below = std::max(below, kv.second->height);
+    merge_err = BuildEntries(f);
+    for (const auto& kv : merge_err ? n->written : n->entries) {
+      below = std::max(below, kv.second->height);
+    }
   } else {
     for (const Node* item : n->items) below = std::max(below, item->height);
   }
   n->height = below + 1;
   if (n->height + static_cast<int>(stack_.size()) > kMaxDepth) {
     return TooDeep(n->line);
+  }
+  if (merge_err) {
+    (void)Attach(n);
+    return merge_err;
   }
   Register(f.anchor, n);
   return Attach(n);
@@ -290,24 +362,44 @@ Error Builder::Attach(const Node* n) {
 }
 
 Result<std::unique_ptr<Document>> Builder::Run() {
+  if (Error err = Build()) return {nullptr, err};
+  return {std::move(doc_), {}};
+}
+
+PartialDocument Builder::RunUntilError() {
+  Error err = Build();
+  if (err) CloseOpen();
+  return {std::move(doc_), err, read_to_};
+}
+
+void Builder::CloseOpen() {
+  while (!stack_.empty()) {
+    stack_.back().key = nullptr;
+    // A merge or depth limit leaves the collection out; its parent closes
+    // all the same.
+    (void)OnEnd();
+  }
+}
+
+Error Builder::Build() {
   if (input_.size() > kMaxInputBytes) {
-    return {nullptr, Error("yaml: input too large: more than " + std::to_string(kMaxInputBytes) +
-                           " bytes")};
+    return Error("yaml: input too large: more than " + std::to_string(kMaxInputBytes) + " bytes");
   }
   yaml_parser_set_input_string(parser_.get(),
                                reinterpret_cast<const unsigned char*>(input_.data()),
                                input_.size());
   for (;;) {
     Event ev;
-    if (!yaml_parser_parse(parser_.get(), ev.get())) return {nullptr, ParserError()};
+    if (!yaml_parser_parse(parser_.get(), ev.get())) return ParserError();
     const yaml_event_t& e = *ev;
+    read_to_ = std::max(read_to_, e.end_mark.index);
     Error err;
     switch (e.type) {
       case YAML_STREAM_END_EVENT:
-        return {std::move(doc_), {}};
+        return {};
       case YAML_DOCUMENT_END_EVENT:
         // Only the first document counts; what follows is not even parsed.
-        return {std::move(doc_), {}};
+        return {};
       case YAML_SCALAR_EVENT:
         err = OnScalar(e);
         break;
@@ -329,7 +421,7 @@ Result<std::unique_ptr<Document>> Builder::Run() {
       default:
         break;
     }
-    if (err) return {nullptr, err};
+    if (err) return err;
   }
 }
 
@@ -355,6 +447,8 @@ Value Convert(const Node& n, std::unordered_map<const Node*, Value>& memo) {
 }  // namespace
 
 Result<std::unique_ptr<Document>> Parse(std::string_view bytes) { return Builder(bytes).Run(); }
+
+PartialDocument ParseUntilError(std::string_view bytes) { return Builder(bytes).RunUntilError(); }
 
 Value ToValue(const Node& node) {
   // Each node is converted once; the recursion is as deep as the node's

@@ -43,12 +43,21 @@ struct Node {
   std::string text;
   Style style = Style::kPlain;
   Value value;
+  // Scalars: where the scalar itself is written (quotes and a block's
+  // header included, an anchor or tag in front of it not), in characters from
+  // the start of the input, a byte-order mark not counted: [start, end).
+  // Empty for a value left out (the null of "key:" or of "key: &anchor").
+  std::size_t start = 0;
+  std::size_t end = 0;
 
   // Sequences.
   std::vector<const Node*> items;
   // Mappings: the effective entries, keys unique, in the order in which each
   // key first appeared (merged entries before the mapping's own).
   std::vector<std::pair<const Node*, const Node*>> entries;
+  // Mappings: the entries as written, in order: merge keys ("<<") and keys
+  // given twice included.
+  std::vector<std::pair<const Node*, const Node*>> written;
 
   bool is_null() const { return kind == Kind::kScalar && value.is_null(); }
 };
@@ -64,6 +73,19 @@ struct Document {
 // is UTF-8. Errors read "yaml: line N: <problem>" ("yaml: <problem>" where no
 // line is known).
 Result<std::unique_ptr<Document>> Parse(std::string_view bytes);
+
+// What a text that cannot be read held up to the point where reading failed:
+// the error Parse gives, the nodes read before it, the collections still open
+// then closed as they stood (a key still waiting for its value left out), and
+// where the last complete piece ended (characters, as Node::end). For showing
+// a broken file, never for using its content. Without an error, doc is what
+// Parse gives.
+struct PartialDocument {
+  std::unique_ptr<Document> doc;  // never null
+  Error err;
+  std::size_t read_to = 0;
+};
+PartialDocument ParseUntilError(std::string_view bytes);
 
 // The generic value of a node; shared nodes give shared values.
 Value ToValue(const Node& node);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "nomadkit/yaml/test_print.h"
 #include "nomadkit/yaml/writer.h"
@@ -50,6 +52,41 @@ TEST(ParseTest, NodesKeepLineTagAndStyle) {
   EXPECT_EQ(b.items[1]->line, 4);
   EXPECT_EQ(root.entries[2].second->value, T("5"));
   EXPECT_EQ(root.entries[2].second->line, 6);
+}
+
+// Where each scalar is written, in characters: its own text with quotes or
+// block header, not the anchor or tag before it; a value left out has none.
+TEST(ParseTest, ScalarPositions) {
+  const std::string text =
+      "\xEF\xBB\xBF\xC3\xA4: &a !!str 'x'\nb: |\n  y\nc: *a\nd:\ne: &e\nf: !t\n  g\n";
+  auto [doc, err] = Parse(text);
+  ASSERT_FALSE(err) << err.message();
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  for (const auto& [k, v] : doc->root->written) spans.emplace_back(v->start, v->end);
+  // "a: " (3 characters: the mark is not counted, the umlaut one), then
+  // "&a !!str " before 'x'.
+  EXPECT_EQ(spans, (std::vector<std::pair<std::size_t, std::size_t>>{
+                       {12, 15}, {19, 25}, {12, 15}, {33, 33}, {39, 39}, {48, 49}}));
+}
+
+// A broken text keeps what was read before the error, open collections
+// closed, and the error Parse gives.
+TEST(ParseTest, UntilError) {
+  const char text[] = "a: {b: [1, 2], c: x}\nd: [3, 4, }\ne: 5\n";
+  PartialDocument p = ParseUntilError(text);
+  EXPECT_EQ(p.err.message(), Parse(text).err.message());
+  ASSERT_TRUE(p.err);
+  ASSERT_NE(p.doc->root, nullptr);
+  EXPECT_EQ(ToValue(*p.doc->root),
+            Value::MakeMap({{T("a"), Value::MakeMap({{T("b"), Value::MakeList({Value::Int(1), Value::Int(2)})},
+                                                     {T("c"), T("x")}})},
+                            {T("d"), Value::MakeList({Value::Int(3), Value::Int(4)})}}));
+  EXPECT_GE(p.read_to, 29u);  // past "4"
+
+  PartialDocument whole = ParseUntilError("a: 1\n");
+  EXPECT_FALSE(whole.err);
+  ASSERT_NE(whole.doc->root, nullptr);
+  EXPECT_EQ(ToValue(*whole.doc->root), Value::MakeMap({{T("a"), Value::Int(1)}}));
 }
 
 TEST(ParseTest, QuotedAndBlockScalarsAreTexts) {

@@ -196,6 +196,63 @@ TEST(FrameE2e, EnvSectionExpandsPlaceholders) {
   EXPECT_NE(out.Find("INF", "Setting environment variables from config..."), nullptr);
 }
 
+// People paste their log when they ask for help: the entries that show the
+// configuration show secrets as xxxxx, the shell gets the real values, and
+// the file stays as it is.
+TEST(FrameE2e, SecretsAreMaskedInTheLogOnly) {
+  Root root;
+  root.AddApp();
+  const std::string yml =
+      "common:\n"
+      "  env:\n"
+      "    E2E_PASSWORD: &pw \"hunter2\"\n"
+      "    E2E_Api_Key: |-\n"
+      "      ghp_block\n"
+      "    E2E_COPY: *pw\n"
+      "    E2E_PWD: '@DATA_PATH@'\n"
+      "    E2E_PROXY: http://me:pxpass@proxy:3128\n"
+      "  args: [hunter2, --flag]\n";
+  root.Config(yml);
+
+  Outcome out = RunLauncher(root);
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  EXPECT_NE(out.Find("INF",
+                     "read config:\n"
+                     "common:\n"
+                     "  env:\n"
+                     "    E2E_PASSWORD: &pw \"xxxxx\"\n"
+                     "    E2E_Api_Key: |-\n"
+                     "      xxxxx\n"
+                     "    E2E_COPY: *pw\n"
+                     "    E2E_PWD: '@DATA_PATH@'\n"
+                     "    E2E_PROXY: http://me:xxxxx@proxy:3128\n"
+                     "  args: [xxxxx, --flag]\n"),
+            nullptr)
+      << out.Describe();
+  std::vector<std::string> info = out.Messages("INF");
+  auto entry = std::find_if(info.begin(), info.end(),
+                            [](const std::string& m) { return m.rfind("Configuration:\n", 0) == 0; });
+  ASSERT_NE(entry, info.end()) << out.Describe();
+  for (const char* line : {"  - xxxxx\n  - --flag\n", "    E2E_Api_Key: xxxxx\n", "    E2E_COPY: xxxxx\n",
+                           "    E2E_PASSWORD: xxxxx\n", "    E2E_PROXY: http://me:xxxxx@proxy:3128\n",
+                           "    E2E_PWD: '@DATA_PATH@'\n"}) {
+    EXPECT_NE(entry->find(line), std::string::npos) << line << "\n" << *entry;
+  }
+  std::string log = ReadFile(root.At("log\\quayshell.log"));
+  for (const char* secret : {"hunter2", "ghp_block", "pxpass"}) {
+    EXPECT_EQ(log.find(secret), std::string::npos) << secret << "\n" << log;
+  }
+
+  ASSERT_EQ(out.Of("bash").size(), 1u) << out.Describe();
+  EXPECT_EQ(out.Of("bash")[0]->Env("E2E_"), (Vars{{"E2E_Api_Key", "ghp_block"},
+                                                  {"E2E_COPY", "hunter2"},
+                                                  {"E2E_PASSWORD", "hunter2"},
+                                                  {"E2E_PROXY", "http://me:pxpass@proxy:3128"},
+                                                  {"E2E_PWD", root.At("data")}}));
+  EXPECT_EQ(ReadFile(root.At("quayshell.yml")), yml);
+}
+
 TEST(FrameE2e, LogFileThatCannotBeOpenedIsBoxedBeforeTheLoggerExists) {
   Root root;
   root.AddApp();
