@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "launcher/machine_settings.h"
 #include "nomadkit/config.h"
+#include "nomadkit/testing/machine_record.h"
 
 namespace nomadkit {
 namespace {
@@ -16,7 +16,7 @@ std::string EnvFile(const std::string& entries) { return "common:\n  env:\n" + e
 
 // The "Configuration:" entry for a user file, as start-up renders it.
 std::string Rendered(std::string_view file) {
-  quayshell::config record;
+  testutil::AppRecord record;
   Config cfg;
   cfg.App = static_cast<SettingsRecord*>(&record);
   if (Error err = ReadConfig(file, cfg)) return err.message();
@@ -261,7 +261,7 @@ TEST(SecretsTest, SameTextElsewhere) {
 
 TEST(SecretsTest, ConfigurationEntry) {
   // The launcher's record renders the app section: its values count too.
-  quayshell::config record;
+  testutil::AppRecord record;
   record.Machine.Name = "s3cret";
   record.Machine.CPU = 77;
   Config cfg;

@@ -25,6 +25,20 @@ const Value* Value::Find(const Value& key) const {
   return nullptr;
 }
 
+void Value::Set(Value key, Value value) {
+  auto& shared = std::get<std::shared_ptr<const Map>>(data_);
+  auto copy = std::make_shared<Map>(*shared);
+  for (auto& [k, v] : *copy) {
+    if (k == key) {
+      v = std::move(value);
+      shared = std::move(copy);
+      return;
+    }
+  }
+  copy->emplace_back(std::move(key), std::move(value));
+  shared = std::move(copy);
+}
+
 bool operator==(const Value& a, const Value& b) {
   if (a.kind() != b.kind()) return false;
   switch (a.kind()) {

@@ -50,6 +50,9 @@ class Value {
   // Maps only: the value under key, or null when absent.
   const Value* Find(const Value& key) const;
   const Value* Find(std::string_view text_key) const { return Find(Text(std::string(text_key))); }
+  // Maps only: replaces the value of an existing key or appends the entry.
+  // The map is copied first, so other values sharing it keep their content.
+  void Set(Value key, Value value);
 
   // Lists and maps: what identifies the shared content (equal for copies of
   // one value); null for scalars.
