@@ -1,10 +1,13 @@
-// A move-only owner of a POSIX file descriptor. Only _posix.cpp files include
-// this header.
+// A move-only owner of a POSIX file descriptor, and writing all of a text to
+// a descriptor. Only _posix.cpp files include this header.
 #pragma once
 
 #include <unistd.h>
 
+#include <string_view>
 #include <utility>
+
+#include "nomadkit/error.h"
 
 namespace nomadkit::sys {
 
@@ -33,5 +36,9 @@ class ScopedFd {
  private:
   int fd_ = -1;
 };
+
+// Writes all of data, again after an interruption; a failure reads
+// "write <name>: <system message>".
+Error WriteAll(int fd, std::string_view data, std::string_view name);
 
 }  // namespace nomadkit::sys

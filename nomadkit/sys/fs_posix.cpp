@@ -65,12 +65,12 @@ Result<std::string> ReadFile(std::string_view path) {
   return {std::move(data), {}};
 }
 
-static Error WriteAll(int fd, std::string_view data, const std::string& path) {
+Error WriteAll(int fd, std::string_view data, std::string_view name) {
   while (!data.empty()) {
     ssize_t put = ::write(fd, data.data(), data.size());
     if (put < 0) {
       if (errno == EINTR) continue;
-      return PathError("write", path, LastErrorCode());
+      return PathError("write", name, LastErrorCode());
     }
     data.remove_prefix(static_cast<std::size_t>(put));
   }
@@ -81,7 +81,7 @@ Error WriteFile(std::string_view path, std::string_view data) {
   if (HasNul(path)) return NulError("open", path);
   ScopedFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) return PathError("open", path, LastErrorCode());
-  return WriteAll(fd.get(), data, std::string(path));
+  return WriteAll(fd.get(), data, path);
 }
 
 Result<std::vector<DirEntry>> ReadDir(std::string_view path) {
