@@ -397,7 +397,10 @@ std::string Step(const std::string& text, int dir) {
     }
   }
   std::string out = digits.substr(0, int_digits);
-  if (digits.size() > int_digits) out += "." + digits.substr(int_digits);
+  if (digits.size() > int_digits) {
+    out += '.';
+    out.append(digits, int_digits);
+  }
   if (e != std::string::npos) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
