@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,35 @@ TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
   std::string identity = "name=\"quayshell\" version=\"" + std::string(E2E_VERSION) + ".0\"";
   EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
   EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
+}
+
+// The loader's own reading of the manifest: an activation context made from
+// it (which fails on a malformed manifest or a dependency that cannot be
+// resolved) and the settings the system takes from it.
+std::string Setting(HANDLE context, const wchar_t* ns, const wchar_t* name) {
+  wchar_t buf[256] = {};
+  SIZE_T written = 0;
+  if (!QueryActCtxSettingsW(0, context, ns, name, buf, std::size(buf), &written)) return "<missing>";
+  return standin::Utf8(buf);
+}
+
+TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
+  Root root;
+  std::wstring exe = Wide(root.At("quayshell.exe"));
+  ACTCTXW actctx = {};
+  actctx.cbSize = sizeof actctx;
+  actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  actctx.lpSource = exe.c_str();
+  actctx.lpResourceName = MAKEINTRESOURCEW(1);
+  HANDLE context = CreateActCtxW(&actctx);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+
+  const wchar_t* ws2005 = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+  const wchar_t* ws2016 = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+  EXPECT_EQ(Setting(context, ws2005, L"dpiAware"), "true/pm");
+  EXPECT_EQ(Setting(context, ws2016, L"dpiAwareness"), "PerMonitorV2, PerMonitor");
+  EXPECT_EQ(Setting(context, ws2016, L"longPathAware"), "true");
+  ReleaseActCtx(context);
 }
 
 TEST(ResourcesE2e, IconGroupHoldsFourSizesThatLoad) {
