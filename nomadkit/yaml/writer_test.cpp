@@ -234,7 +234,13 @@ TEST(WriteTest, KeysNeverUseBlocksOrFolding) {
 
 TEST(WriteTest, FoldsLongTextsAtColumn80) {
   std::string words;
-  for (int i = 0; i < 40; ++i) words += (i ? " " : "") + std::string("word") + std::to_string(i);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict, its bug
+  // 105329) on a text literal + std::string.
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0) words += ' ';
+    words += "word";
+    words += std::to_string(i);
+  }
   struct Case {
     std::string text;
   } const cases[] = {{words}, {words + ": x"}, {words + "\t"}, {"a  b " + words}};
