@@ -12,6 +12,7 @@
 #include "launcher/shell.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/proc/exec.h"
+#include "nomadkit/sys/dll_search.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/utl/file.h"
@@ -52,6 +53,7 @@ void ExitAction(const config& cfg) {
 }
 
 int Main() {
+  nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
   ExitOnInterrupt();
 
   config cfg;

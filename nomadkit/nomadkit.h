@@ -35,8 +35,8 @@ struct AppInfo {
   std::string NomadkitVersion;
 };
 
-// The version of this frame.
-inline constexpr std::string_view kVersion = "1.0.0";
+// The version of this frame, the project's version (set by the build).
+inline constexpr std::string_view kVersion = NOMADKIT_VERSION;
 
 class App {
  public:

@@ -17,7 +17,7 @@ inline constexpr std::uint32_t MsgBoxIconError = 0x10;  // MB_ICONERROR
 // shown; a box that fails to appear gives 0 and a MsgBoxError's text.
 //
 // On Windows user32's MessageBoxW and kernel32's GetLastError are looked up by
-// name at the time of the call. Elsewhere the caption and the text are written
+// name at the time of the call, both DLLs loaded from the system folder only. Elsewhere the caption and the text are written
 // to standard error and 1 is returned.
 Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t flag);
 

@@ -2,6 +2,7 @@
 
 #include "nomadkit/dialog/msgbox_error.h"
 #include "nomadkit/dialog/msgbox.h"
+#include "nomadkit/sys/system_library_win32.h"
 #include "nomadkit/sys/wide.h"
 
 namespace nomadkit::dialog {
@@ -15,7 +16,8 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
   using MessageBoxWFn = int(WINAPI*)(HWND, LPCWSTR, LPCWSTR, UINT);
   using GetLastErrorFn = DWORD(WINAPI*)();
 
-  HMODULE user32 = LoadLibraryW(L"user32.dll");
+  // From the system folder only: never a user32.dll planted beside the program.
+  HMODULE user32 = sys::LoadSystemLibrary(L"user32.dll");
   if (user32 == nullptr) return {0, MsgBoxError(GetLastError()).error()};
   auto message_box =
       reinterpret_cast<MessageBoxWFn>(reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxW")));
@@ -26,7 +28,7 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
   DWORD code = GetLastError();
   if (id != 0) return {id, {}};
 
-  HMODULE kernel32 = LoadLibraryW(L"kernel32.dll");
+  HMODULE kernel32 = sys::LoadSystemLibrary(L"kernel32.dll");
   if (kernel32 != nullptr) {
     auto get_last_error = reinterpret_cast<GetLastErrorFn>(
         reinterpret_cast<void*>(GetProcAddress(kernel32, "GetLastError")));

@@ -21,6 +21,15 @@ Error At(int line, std::string_view problem) {
 
 Error TooDeep(int line) { return At(line, "exceeded max depth of " + std::to_string(kMaxDepth)); }
 
+// A tag letter followed by a text. Built by appending: GCC 12 takes
+// "i" + std::string for an overlapping copy and warns falsely (-Wrestrict,
+// its bug 105329).
+std::string Tagged(char tag, std::string_view text) {
+  std::string out(1, tag);
+  out += text;
+  return out;
+}
+
 // What makes two keys of one mapping the same key: kind and value.
 std::string KeyIdentity(const Value& v) {
   switch (v.kind()) {
@@ -29,13 +38,13 @@ std::string KeyIdentity(const Value& v) {
     case Value::Kind::kBool:
       return v.as_bool() ? "b1" : "b0";
     case Value::Kind::kInt:
-      return "i" + std::to_string(v.as_int());
+      return Tagged('i', std::to_string(v.as_int()));
     case Value::Kind::kUint:
-      return "u" + std::to_string(v.as_uint());
+      return Tagged('u', std::to_string(v.as_uint()));
     case Value::Kind::kFloat:
-      return "f" + std::to_string(std::bit_cast<std::uint64_t>(v.as_float()));
+      return Tagged('f', std::to_string(std::bit_cast<std::uint64_t>(v.as_float())));
     case Value::Kind::kText:
-      return "s" + v.as_text();
+      return Tagged('s', v.as_text());
     default:
       return "";  // collection keys are refused before this is asked
   }

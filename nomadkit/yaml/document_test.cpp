@@ -193,8 +193,12 @@ TEST(ParseTest, Errors) {
 TEST(HostileTest, BillionLaughsIsSharedNotExpanded) {
   std::string text = "a0: &a0 [lol, lol, lol, lol, lol, lol, lol, lol, lol]\n";
   for (int i = 1; i <= 30; ++i) {
-    std::string prev = "*a" + std::to_string(i - 1);
-    text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " [" + prev;
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict, its bug
+    // 105329) on "a" + std::string.
+    std::string prev = "*a";
+    prev += std::to_string(i - 1);
+    text += "a";
+    text += std::to_string(i) + ": &a" + std::to_string(i) + " [" + prev;
     for (int k = 0; k < 8; ++k) text += ", " + prev;
     text += "]\n";
   }
@@ -247,8 +251,17 @@ TEST(HostileTest, DepthThroughAliasesIsBounded) {
   // the text is deep, the tree reached through the aliases is.
   std::string text;
   for (int i = 0; i < 5; ++i) {
-    text += "a" + std::to_string(i) + ": &a" + std::to_string(i) + " " + std::string(100, '[') +
-            (i == 0 ? "x" : "*a" + std::to_string(i - 1)) + std::string(100, ']') + "\n";
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict, its bug
+    // 105329) on "a" + std::string.
+    text += "a";
+    text += std::to_string(i) + ": &a" + std::to_string(i) + " " + std::string(100, '[');
+    if (i == 0) {
+      text += "x";
+    } else {
+      text += "*a";
+      text += std::to_string(i - 1);
+    }
+    text += std::string(100, ']') + "\n";
   }
   EXPECT_NE(ReadValue(text).error.find("exceeded max depth of"), std::string::npos);
 }

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "nomadkit/sys/utf8.h"
 #include "nomadkit/yaml/document.h"
@@ -138,8 +141,19 @@ class Sorter {
         if (err) return {{}, err};
         entries.emplace_back(k, std::move(sorted));
       }
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const auto& x, const auto& y) { return KeyLess(x.first, y.first); });
+      // Sorted through their positions: GCC 12 warns falsely
+      // (-Wmaybe-uninitialized, in std::rotate's swaps of a variant) when the
+      // sort moves the entries themselves, and no pragma here reaches that
+      // instantiation.
+      std::vector<std::size_t> order(entries.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::stable_sort(order.begin(), order.end(), [&entries](std::size_t x, std::size_t y) {
+        return KeyLess(entries[x].first, entries[y].first);
+      });
+      Value::Map sorted_entries;
+      sorted_entries.reserve(entries.size());
+      for (std::size_t i : order) sorted_entries.push_back(std::move(entries[i]));
+      entries = std::move(sorted_entries);
       out = Value::MakeMap(std::move(entries));
     }
     done_.emplace(v.identity(), out);

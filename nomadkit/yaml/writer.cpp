@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "nomadkit/sys/utf8.h"
@@ -334,18 +336,112 @@ class Writer {
 
 }  // namespace
 
+namespace {
+
+// Shortest float forms through printf, whose %e and %f round correctly to the
+// precision asked for, instead of std::to_chars, whose tables would make up a
+// sixth of the program. The forms are the ones to_chars gives: the fewest
+// digits that read back as the value and, among those, the closest text.
+
+bool ReadsBackAs(const std::string& text, double d) {
+  double back = 0;
+  auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), back);
+  return ec == std::errc() && ptr == text.data() + text.size() && back == d;
+}
+
+// d (positive, finite) with `precision` digits after the point, "%.*e" or "%.*f".
+std::string Printf(const char* format, int precision, double d) {
+  char buf[400];  // %f of the largest double: 309 digits, a point and the precision
+  int n = std::snprintf(buf, sizeof buf, format, precision, d);
+  return std::string(buf, n < 0 ? 0 : static_cast<std::size_t>(n));
+}
+
+// The text one unit of its last digit further up (+1) or down (-1), with as
+// many digits after the point. A scientific text keeps its digit count: 9.99e+02
+// goes up to 1.00e+03 and 1.00e+03 down to 9.999e+02, the grid just below it.
+std::string Step(const std::string& text, int dir) {
+  std::size_t e = text.find('e');
+  std::string num = text.substr(0, e);
+  int exp = 0;
+  if (e != std::string::npos) std::from_chars(text.data() + e + (text[e + 1] == '+' ? 2 : 1), text.data() + text.size(), exp);
+  std::size_t point = num.find('.');
+  std::size_t frac = point == std::string::npos ? 0 : num.size() - point - 1;
+  std::string digits = num;
+  if (point != std::string::npos) digits.erase(point, 1);
+
+  int i = static_cast<int>(digits.size()) - 1;
+  if (dir > 0) {
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i < 0) digits.insert(digits.begin(), '1');
+    else ++digits[i];
+  } else {
+    for (; i >= 0 && digits[i] == '0'; --i) digits[i] = '9';
+    --digits[i];  // the text is positive, so some digit is not 0
+  }
+
+  std::size_t int_digits = digits.size() - frac;
+  if (e != std::string::npos) {
+    if (digits.size() > num.size() - (point == std::string::npos ? 0 : 1)) {
+      digits.pop_back();  // 999 + 1 = 1000: a zero dropped, one power up
+      ++exp;
+    } else if (digits[0] == '0') {
+      digits.erase(0, 1);  // 100 - 1 = 099: one power down, one more 9
+      digits += '9';
+      --exp;
+    }
+    int_digits = 1;
+  } else {
+    while (int_digits > 1 && digits[0] == '0') {
+      digits.erase(0, 1);
+      --int_digits;
+    }
+  }
+  std::string out = digits.substr(0, int_digits);
+  if (digits.size() > int_digits) {
+    out += '.';
+    out.append(digits, int_digits);
+  }
+  if (e != std::string::npos) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
+    out += buf;
+  }
+  return out;
+}
+
+// The shortest text in this format that reads back as d (positive, finite).
+std::string Shortest(const char* format, double d) {
+  int mant_exp = 0;
+  // At a power of two the values just below lie half as far apart as those
+  // above: the correctly rounded text can then miss while its neighbour on
+  // the far side of d still reads back.
+  bool lopsided = std::frexp(d, &mant_exp) == 0.5 && d > std::numeric_limits<double>::min();
+  for (int precision = 0;; ++precision) {
+    std::string text = Printf(format, precision, d);
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    if (back == d) return text;
+    if (lopsided) {
+      std::string other = Step(text, back < d ? 1 : -1);
+      if (ReadsBackAs(other, d)) return other;
+    }
+  }
+}
+
+}  // namespace
+
 std::string FormatFloat(double d) {
   if (std::isnan(d)) return ".nan";
   if (std::isinf(d)) return d > 0 ? ".inf" : "-.inf";
-  char buf[64];
-  auto sci = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
-  std::string_view s(buf, static_cast<std::size_t>(sci.ptr - buf));
+  std::string sign = std::signbit(d) ? "-" : "";
+  d = std::fabs(d);
+  if (d == 0) return sign + "0.0";
+  std::string sci = Shortest("%.*e", d);
   int exp = 0;
-  auto e = s.find('e');
-  std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exp);
-  if (exp < -4 || exp >= 21) return std::string(s);
-  auto fix = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-  std::string out(buf, static_cast<std::size_t>(fix.ptr - buf));
+  auto e = sci.find('e');
+  std::from_chars(sci.data() + e + (sci[e + 1] == '+' ? 2 : 1), sci.data() + sci.size(), exp);
+  if (exp < -4 || exp >= 21) return sign + sci;
+  std::string out = sign + Shortest("%.*f", d);
   if (out.find('.') == std::string::npos) out += ".0";
   return out;
 }

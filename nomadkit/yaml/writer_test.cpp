@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "nomadkit/yaml/document.h"
 #include "nomadkit/yaml/keyorder.h"
@@ -163,6 +167,51 @@ TEST(WriteTest, Scalars) {
   }
 }
 
+// The float forms, pinned against std::to_chars's shortest forms: scientific
+// outside 1e-4 <= |d| < 1e21, fixed inside, ".0" added to a whole number.
+std::string ToCharsForm(double d) {
+  char buf[400];
+  auto sci = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string s(buf, sci.ptr);
+  int exp = std::stoi(s.substr(s.find('e') + 1));
+  if (exp < -4 || exp >= 21) return s;
+  auto fix = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+  std::string out(buf, fix.ptr);
+  if (out.find('.') == std::string::npos) out += ".0";
+  return out;
+}
+
+TEST(FormatFloatTest, MatchesToCharsShortestForms) {
+  std::vector<double> values = {
+      0.0, -0.0, 5e-324, -5e-324, 2.2250738585072009e-308, std::numeric_limits<double>::min(),
+      std::numeric_limits<double>::max(), 9007199254740993.0, 123456789012345678901.0,
+      0.00009999999999999999, 0.0001, 99999999999999991611392.0, 1e21, 1e22, 1e23, 0.3,
+      2.0 / 3, 1e-5, 123.456, 5e-5, 9.5, 0.95, 99.5, 999999.9999999999};
+  // Powers of two: the gap below each is half the gap above.
+  for (int e = -1074; e <= 1023; ++e) values.push_back(std::ldexp(1.0, e));
+  std::mt19937_64 rng(20261216);
+  for (int i = 0; i < 40000; ++i) {
+    std::uint64_t bits = rng();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (std::isfinite(d)) values.push_back(d);
+    // And values near the fixed range, where both forms are tried.
+    values.push_back(std::ldexp(static_cast<double>(rng() >> 11), static_cast<int>(rng() % 140) - 100));
+    values.push_back(static_cast<double>(rng() % 100000) / 1000.0);
+  }
+  int mismatches = 0;
+  for (double d : values) {
+    std::string want = ToCharsForm(d);
+    if (FormatFloat(d) != want && ++mismatches <= 10) {
+      ADD_FAILURE() << "value " << want << ": FormatFloat gives " << FormatFloat(d);
+    }
+    if (FormatFloat(-d) != "-" + want && want[0] != '-' && ++mismatches <= 10) {
+      ADD_FAILURE() << "value -" << want << ": FormatFloat gives " << FormatFloat(-d);
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 TEST(WriteTest, KeysNeverUseBlocksOrFolding) {
   std::string long_key(120, 'k');
   long_key[50] = ' ';
@@ -185,7 +234,13 @@ TEST(WriteTest, KeysNeverUseBlocksOrFolding) {
 
 TEST(WriteTest, FoldsLongTextsAtColumn80) {
   std::string words;
-  for (int i = 0; i < 40; ++i) words += (i ? " " : "") + std::string("word") + std::to_string(i);
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict, its bug
+  // 105329) on a text literal + std::string.
+  for (int i = 0; i < 40; ++i) {
+    if (i > 0) words += ' ';
+    words += "word";
+    words += std::to_string(i);
+  }
   struct Case {
     std::string text;
   } const cases[] = {{words}, {words + ": x"}, {words + "\t"}, {"a  b " + words}};

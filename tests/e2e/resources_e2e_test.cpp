@@ -1,0 +1,224 @@
+// What Explorer, Task Manager and the loader read from quayshell.exe without
+// running it: the version resource, the manifest and the icon, checked
+// against the version the build was made with.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/fixture.h"
+#include "tests/e2e/text.h"
+#include "tests/standins/report.h"
+
+namespace e2e {
+namespace {
+
+// The version in the four 16-bit parts of VS_FIXEDFILEINFO: "1.2.3" -> 1,2,3,0.
+std::vector<unsigned> Parts(const std::string& version) {
+  std::vector<unsigned> parts;
+  std::size_t start = 0;
+  while (start <= version.size()) {
+    std::size_t dot = version.find('.', start);
+    if (dot == std::string::npos) dot = version.size();
+    parts.push_back(static_cast<unsigned>(std::stoul(version.substr(start, dot - start))));
+    start = dot + 1;
+  }
+  parts.resize(4, 0);
+  return parts;
+}
+
+class VersionInfo {
+ public:
+  explicit VersionInfo(const std::string& exe) {
+    std::wstring path = Wide(exe);
+    DWORD size = GetFileVersionInfoSizeW(path.c_str(), nullptr);
+    if (size == 0) return;
+    data_.resize(size);
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, data_.data())) data_.clear();
+  }
+  bool present() const { return !data_.empty(); }
+
+  const VS_FIXEDFILEINFO* Fixed() const {
+    void* p = nullptr;
+    UINT len = 0;
+    if (!VerQueryValueW(data_.data(), L"\\", &p, &len) || len < sizeof(VS_FIXEDFILEINFO)) return nullptr;
+    return static_cast<const VS_FIXEDFILEINFO*>(p);
+  }
+
+  // A text of the US English, Unicode block; "<missing>" when absent.
+  std::string Text(const std::wstring& name) const {
+    void* p = nullptr;
+    UINT len = 0;
+    std::wstring key = L"\\StringFileInfo\\040904B0\\" + name;
+    if (!VerQueryValueW(data_.data(), key.c_str(), &p, &len)) return "<missing>";
+    std::wstring text(static_cast<const wchar_t*>(p), len);
+    while (!text.empty() && text.back() == L'\0') text.pop_back();
+    return standin::Utf8(text);
+  }
+
+ private:
+  std::vector<unsigned char> data_;
+};
+
+// The program's resources, mapped without running it.
+class Resources {
+ public:
+  explicit Resources(const std::string& exe)
+      : module_(LoadLibraryExW(Wide(exe).c_str(), nullptr,
+                               LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) {}
+  ~Resources() {
+    if (module_ != nullptr) FreeLibrary(module_);
+  }
+  Resources(const Resources&) = delete;
+  Resources& operator=(const Resources&) = delete;
+
+  HMODULE module() const { return module_; }
+
+  // The bytes of one resource; empty when it is missing.
+  std::string Bytes(LPCWSTR type, LPCWSTR name) const {
+    HRSRC info = FindResourceW(module_, name, type);
+    if (info == nullptr) return {};
+    HGLOBAL loaded = LoadResource(module_, info);
+    const void* p = loaded == nullptr ? nullptr : LockResource(loaded);
+    if (p == nullptr) return {};
+    return std::string(static_cast<const char*>(p), SizeofResource(module_, info));
+  }
+
+ private:
+  HMODULE module_;
+};
+
+#pragma pack(push, 2)
+struct GroupIconEntry {  // GRPICONDIRENTRY
+  BYTE width;            // 0 stands for 256
+  BYTE height;
+  BYTE colors;
+  BYTE reserved;
+  WORD planes;
+  WORD bit_count;
+  DWORD bytes;
+  WORD id;  // the RT_ICON resource
+};
+struct GroupIconHeader {  // GRPICONDIR without its entries
+  WORD reserved;
+  WORD type;  // 1: icons
+  WORD count;
+};
+#pragma pack(pop)
+
+TEST(ResourcesE2e, VersionResourceCarriesTheBuildsVersion) {
+  Root root;
+  VersionInfo info(root.At("quayshell.exe"));
+  ASSERT_TRUE(info.present()) << "no version resource";
+
+  const VS_FIXEDFILEINFO* fixed = info.Fixed();
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  std::vector<unsigned> v = Parts(E2E_VERSION);
+  EXPECT_EQ(fixed->dwFileVersionMS, (v[0] << 16) | v[1]);
+  EXPECT_EQ(fixed->dwFileVersionLS, (v[2] << 16) | v[3]);
+  EXPECT_EQ(fixed->dwProductVersionMS, (v[0] << 16) | v[1]);
+  EXPECT_EQ(fixed->dwProductVersionLS, (v[2] << 16) | v[3]);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+  EXPECT_EQ(fixed->dwFileFlags & fixed->dwFileFlagsMask, 0u) << "no debug or pre-release flag";
+
+  EXPECT_EQ(info.Text(L"FileVersion"), E2E_VERSION);
+  EXPECT_EQ(info.Text(L"ProductVersion"), E2E_VERSION);
+  EXPECT_EQ(info.Text(L"OriginalFilename"), "quayshell.exe");
+  EXPECT_EQ(info.Text(L"InternalName"), "quayshell");
+  EXPECT_EQ(info.Text(L"ProductName"), "quayshell");
+  EXPECT_EQ(info.Text(L"FileDescription"), "Docker Toolbox portable launcher");
+  EXPECT_EQ(info.Text(L"LegalCopyright"), "Copyright (c) 2026 the quayshell contributors");
+}
+
+TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
+  Root root;
+  Resources res(root.At("quayshell.exe"));
+  ASSERT_NE(res.module(), nullptr);
+  std::string manifest = res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
+  ASSERT_FALSE(manifest.empty()) << "no manifest as resource 1";
+
+  for (const char* part : {
+           "level=\"asInvoker\"",
+           "uiAccess=\"false\"",
+           ">true</longPathAware>",
+           ">PerMonitorV2, PerMonitor</dpiAwareness>",
+           "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
+           "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
+           "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
+       }) {
+    EXPECT_NE(manifest.find(part), std::string::npos) << part << " not in\n" << manifest;
+  }
+  std::string identity = "name=\"quayshell\" version=\"" + std::string(E2E_VERSION) + ".0\"";
+  EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
+  EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
+}
+
+// The loader's own reading of the manifest: an activation context made from
+// it (which fails on a malformed manifest or a dependency that cannot be
+// resolved) and the settings the system takes from it.
+std::string Setting(HANDLE context, const wchar_t* ns, const wchar_t* name) {
+  wchar_t buf[256] = {};
+  SIZE_T written = 0;
+  if (!QueryActCtxSettingsW(0, context, ns, name, buf, std::size(buf), &written)) return "<missing>";
+  return standin::Utf8(buf);
+}
+
+TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
+  Root root;
+  std::wstring exe = Wide(root.At("quayshell.exe"));
+  ACTCTXW actctx = {};
+  actctx.cbSize = sizeof actctx;
+  actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  actctx.lpSource = exe.c_str();
+  actctx.lpResourceName = MAKEINTRESOURCEW(1);
+  HANDLE context = CreateActCtxW(&actctx);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+
+  const wchar_t* ws2005 = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+  const wchar_t* ws2016 = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+  EXPECT_EQ(Setting(context, ws2005, L"dpiAware"), "true/pm");
+  EXPECT_EQ(Setting(context, ws2016, L"dpiAwareness"), "PerMonitorV2, PerMonitor");
+  EXPECT_EQ(Setting(context, ws2016, L"longPathAware"), "true");
+  ReleaseActCtx(context);
+}
+
+TEST(ResourcesE2e, IconGroupHoldsFourSizesThatLoad) {
+  Root root;
+  Resources res(root.At("quayshell.exe"));
+  ASSERT_NE(res.module(), nullptr);
+  std::string group = res.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
+  ASSERT_GE(group.size(), sizeof(GroupIconHeader)) << "no icon group 1";
+
+  GroupIconHeader header;
+  std::memcpy(&header, group.data(), sizeof header);
+  EXPECT_EQ(header.type, 1);
+  ASSERT_EQ(group.size(), sizeof header + header.count * sizeof(GroupIconEntry));
+  std::vector<int> sizes;
+  for (WORD i = 0; i < header.count; ++i) {
+    GroupIconEntry entry;
+    std::memcpy(&entry, group.data() + sizeof header + i * sizeof entry, sizeof entry);
+    int size = entry.width == 0 ? 256 : entry.width;
+    sizes.push_back(size);
+    EXPECT_EQ(entry.width, entry.height);
+    std::string image = res.Bytes(RT_ICON, MAKEINTRESOURCEW(entry.id));
+    EXPECT_EQ(image.size(), entry.bytes) << size << " px";
+    // The system can make an icon of it.
+    HICON icon = CreateIconFromResourceEx(reinterpret_cast<BYTE*>(image.data()),
+                                          static_cast<DWORD>(image.size()), TRUE, 0x00030000,
+                                          size, size, LR_DEFAULTCOLOR);
+    EXPECT_NE(icon, nullptr) << size << " px";
+    if (icon != nullptr) DestroyIcon(icon);
+  }
+  std::sort(sizes.begin(), sizes.end());
+  EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+}
+
+}  // namespace
+}  // namespace e2e
