@@ -2,7 +2,8 @@
 # Checks that the build is reproducible: builds quayshell.exe (Windows,
 # Release, no tests) twice from a copy of this tree, in two temporary folders
 # of different names and at two different times, and fails unless the two
-# files are byte for byte the same.
+# files are byte for byte the same, and unless the program stays within its
+# size budget of 1,000,000 bytes.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
@@ -21,8 +22,13 @@ build() {
 
 one=$(build "$tmp/a")
 two=$(build "$tmp/the-second-build")
+size=$(wc -c <"$one")
+if [ "$size" -gt 1000000 ]; then
+  echo "TOO LARGE: quayshell.exe has $size bytes, more than 1,000,000" >&2
+  exit 1
+fi
 if cmp -s "$one" "$two"; then
-  echo "reproducible: two builds give the same quayshell.exe ($(wc -c <"$one") bytes)"
+  echo "reproducible: two builds give the same quayshell.exe ($size bytes)"
   exit 0
 fi
 echo "NOT reproducible: the two builds of quayshell.exe differ" >&2
