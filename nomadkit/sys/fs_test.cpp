@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/path.h"
@@ -63,6 +69,79 @@ TEST_F(FsTest, WriteReadAppendRenameRemove) {
   EXPECT_TRUE(Stat(f).err.IsNotExist());
   ASSERT_FALSE(Remove(f + ".1"));
   EXPECT_TRUE(Remove(f + ".1"));
+}
+
+// Writers replacing one file over and over while a reader reads it: every
+// read finds one writer's content whole, and no temporary file stays behind.
+TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
+  const std::string f = root_ + "\\sample.yml";
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 40;
+  std::vector<std::string> contents;
+  for (int i = 0; i < kWriters; ++i) contents.push_back(std::string(200000, static_cast<char>('a' + i)));
+  ASSERT_FALSE(WriteFileAtomic(f, contents[0]));
+
+  std::atomic<int> writing{kWriters};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      for (int r = 0; r < kRounds; ++r) {
+        if (WriteFileAtomic(f, contents[i])) ++failures;
+      }
+      --writing;
+    });
+  }
+  int reads = 0, torn = 0;
+  while (writing > 0) {
+    auto [data, err] = ReadFile(f);
+    ++reads;
+    if (err || data.size() != contents[0].size() ||
+        data.find_first_not_of(data[0]) != std::string::npos) {
+      ++torn;
+    }
+  }
+  for (auto& t : writers) t.join();
+
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  auto [entries, err] = ReadDir(root_);
+  ASSERT_FALSE(err);
+  ASSERT_EQ(entries.size(), 1u) << entries.back().name;
+  EXPECT_EQ(entries[0].name, "sample.yml");
+}
+
+// What an open for writing refuses is refused with that open's error, the
+// target keeps what it held, and nothing is left beside it.
+TEST_F(FsTest, WriteFileAtomicRefusesWhatCannotBeRewritten) {
+  const std::string folder = root_ + "\\folder.yml";
+  ASSERT_FALSE(MkdirAll(folder));
+  Error err = WriteFileAtomic(folder, "new\n");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message().rfind("open " + folder + ": ", 0), 0u) << err.message();
+  EXPECT_TRUE(Stat(folder).value.is_dir);
+
+  const std::string read_only = root_ + "\\read-only.yml";
+  ASSERT_FALSE(WriteFile(read_only, "old\n"));
+  const auto fs_read_only = dir_.fs_path() / "read-only.yml";
+  std::filesystem::permissions(fs_read_only, std::filesystem::perms::owner_write |
+                                                 std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  if (std::ofstream(fs_read_only, std::ios::app)) {
+    std::printf("this user writes read-only files: the read-only case is skipped\n");
+  } else {
+    err = WriteFileAtomic(read_only, "new\n");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.message().rfind("open " + read_only + ": ", 0), 0u) << err.message();
+    EXPECT_EQ(ReadFile(read_only).value, "old\n");
+  }
+  std::filesystem::permissions(fs_read_only, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  auto [entries, lerr] = ReadDir(root_);
+  ASSERT_FALSE(lerr);
+  EXPECT_EQ(entries.size(), 2u) << "a temporary file was left behind";
 }
 
 TEST_F(FsTest, ReadDirIsSortedAndMarksFolders) {

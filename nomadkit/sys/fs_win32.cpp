@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
+#include <string>
 
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/handle_win32.h"
@@ -121,6 +123,80 @@ Error Rename(std::string_view from, std::string_view to) {
                  SystemMessage(GetLastError()));
   }
   return {};
+}
+
+namespace {
+
+// Another program holds the file for a moment: another start replacing it, a
+// virus scanner, an editor reading it. A replacement over a file that is open
+// fails with ERROR_ACCESS_DENIED on Windows, so that code counts too, as long
+// as the file is not read-only or a folder (then it is refused for good).
+constexpr int kReplaceTries = 50;
+constexpr DWORD kReplacePauseMs = 20;
+
+bool HeldForAMoment(const std::wstring& path, DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  DWORD attrs = GetFileAttributesW(path.c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES &&
+         (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// A name beside path that no other process or call uses.
+std::wstring TempBeside(const std::wstring& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(counter.fetch_add(1)) + L".tmp";
+}
+
+}  // namespace
+
+Error WriteFileAtomic(std::string_view path, std::string_view data) {
+  auto [w, err] = WidePath("open", path);
+  if (err) return err;
+  if (w.empty()) return PathError("open", path, ERROR_PATH_NOT_FOUND);
+
+  // An existing file must be one that could be rewritten in place: the same
+  // open refuses a read-only file, a folder and a file locked against writing.
+  for (int attempt = 1;; ++attempt) {
+    ScopedHandle probe(CreateFileW(w.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD code = probe.valid() ? ERROR_SUCCESS : GetLastError();
+    if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND) break;
+    if (attempt == kReplaceTries || !HeldForAMoment(w, code)) return PathError("open", path, code);
+    Sleep(kReplacePauseMs);
+  }
+
+  const std::wstring temp = TempBeside(w);
+  {
+    ScopedHandle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return PathError("open", path, GetLastError());
+    for (std::string_view rest = data; !rest.empty();) {
+      DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 1 << 30));
+      DWORD put = 0;
+      if (!::WriteFile(h.get(), rest.data(), chunk, &put, nullptr)) {
+        DWORD code = GetLastError();
+        h.Close();
+        DeleteFileW(temp.c_str());
+        return PathError("write", path, code);
+      }
+      rest.remove_prefix(put);
+    }
+  }
+
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(temp.c_str(), w.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    DWORD code = GetLastError();
+    if (attempt == kReplaceTries || !HeldForAMoment(w, code)) {
+      DeleteFileW(temp.c_str());
+      return PathError("replace", path, code);
+    }
+    Sleep(kReplacePauseMs);
+  }
 }
 
 Error Remove(std::string_view path) {
