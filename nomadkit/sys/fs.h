@@ -78,7 +78,9 @@ class File {
   // Opens path write-only for appending, creating it (0644) when missing.
   static Result<File> OpenAppend(std::string_view path);
 
-  // Writes all of data in one system call where the system allows it.
+  // Writes all of data in one system call where the system allows it, at
+  // the end of the file: writes of other processes appending to the same file
+  // at the same moment come before or after it, never inside it.
   Result<std::size_t> Write(std::string_view data);
 
   bool is_open() const;

@@ -229,9 +229,10 @@ Result<File> File::OpenAppend(std::string_view path) {
   if (err) return {{}, err};
   if (w.empty()) return {{}, PathError("open", path, ERROR_PATH_NOT_FOUND)};
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end,
-  // whoever else appends to the file.
-  HANDLE h = CreateFileW(w.c_str(), FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // whoever else appends to the file. FILE_READ_DATA lets Write take its lock.
+  HANDLE h = CreateFileW(w.c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {{}, PathError("open", path, GetLastError())};
   File f;
   f.handle_ = h;
@@ -239,8 +240,42 @@ Result<File> File::OpenAppend(std::string_view path) {
   return {std::move(f), {}};
 }
 
+namespace {
+
+// Windows keeps each append whole by itself, however many processes append to
+// the file. Wine does not: it finds the end and writes there in two steps, so
+// two processes appending at the same moment overwrite each other. Every write
+// therefore holds an exclusive lock on one byte far beyond any content of the
+// file, which no reader touches; a write whose lock cannot be taken goes ahead
+// without it.
+class AppendLock {
+ public:
+  explicit AppendLock(HANDLE h) : h_(h) {
+    locked_ = LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, Region()) != 0;
+  }
+  ~AppendLock() {
+    if (locked_) UnlockFileEx(h_, 0, 1, 0, Region());
+  }
+  AppendLock(const AppendLock&) = delete;
+  AppendLock& operator=(const AppendLock&) = delete;
+
+ private:
+  OVERLAPPED* Region() {
+    region_ = OVERLAPPED{};
+    region_.OffsetHigh = 0x40000000;  // byte 2^62
+    return &region_;
+  }
+
+  HANDLE h_;
+  OVERLAPPED region_{};
+  bool locked_ = false;
+};
+
+}  // namespace
+
 Result<std::size_t> File::Write(std::string_view data) {
   if (!is_open()) return {0, Error("write " + path_ + ": file already closed")};
+  AppendLock lock(static_cast<HANDLE>(handle_));
   std::size_t total = 0;
   while (total < data.size()) {
     DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size() - total, 1 << 30));
