@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -71,8 +72,46 @@ TEST_F(FsTest, WriteReadAppendRenameRemove) {
   EXPECT_TRUE(Remove(f + ".1"));
 }
 
-// Writers replacing one file over and over while a reader reads it: every
-// read finds one writer's content whole, and no temporary file stays behind.
+// Appenders of their own to one file at the same moment, as several starts of
+// one root folder append to its log: every line arrives whole and none is lost.
+TEST_F(FsTest, AppendsOfSeveralOpenersStayWhole) {
+  const std::string f = root_ + "\\shared.log";
+  constexpr int kWriters = 4;
+  constexpr int kLines = 300;
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      auto [file, err] = File::OpenAppend(f);
+      ASSERT_FALSE(err) << err.message();
+      const std::string line = "writer " + std::to_string(i) + std::string(100, static_cast<char>('a' + i)) + "\n";
+      for (int n = 0; n < kLines; ++n) ASSERT_FALSE(file.Write(line).err);
+    });
+  }
+  for (auto& t : writers) t.join();
+
+  auto [data, err] = ReadFile(f);
+  ASSERT_FALSE(err);
+  std::vector<int> count(kWriters);
+  int broken = 0;
+  for (std::size_t pos = 0; pos < data.size();) {
+    std::size_t end = data.find('\n', pos);
+    std::string line = data.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? data.size() : end + 1;
+    int i = line.size() > 7 ? line[7] - '0' : -1;
+    if (i < 0 || i >= kWriters || line != "writer " + std::to_string(i) + std::string(100, static_cast<char>('a' + i))) {
+      ++broken;
+    } else {
+      ++count[i];
+    }
+  }
+  EXPECT_EQ(broken, 0);
+  for (int i = 0; i < kWriters; ++i) EXPECT_EQ(count[i], kLines) << "writer " << i;
+}
+
+// Writers replacing one file over and over while a reader reads it again and
+// again (with short pauses, in which a replacement can take the place of a
+// file nobody holds open): every read finds one writer's content whole, no
+// replacement fails, and no temporary file stays behind.
 TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
   const std::string f = root_ + "\\sample.yml";
   constexpr int kWriters = 4;
@@ -82,12 +121,12 @@ TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
   ASSERT_FALSE(WriteFileAtomic(f, contents[0]));
 
   std::atomic<int> writing{kWriters};
-  std::atomic<int> failures{0};
+  std::vector<std::string> failures(kWriters);
   std::vector<std::thread> writers;
   for (int i = 0; i < kWriters; ++i) {
     writers.emplace_back([&, i] {
       for (int r = 0; r < kRounds; ++r) {
-        if (WriteFileAtomic(f, contents[i])) ++failures;
+        if (Error err = WriteFileAtomic(f, contents[i])) failures[i] += err.message() + "\n";
       }
       --writing;
     });
@@ -96,6 +135,7 @@ TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
   while (writing > 0) {
     auto [data, err] = ReadFile(f);
     ++reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (err || data.size() != contents[0].size() ||
         data.find_first_not_of(data[0]) != std::string::npos) {
       ++torn;
@@ -103,7 +143,7 @@ TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
   }
   for (auto& t : writers) t.join();
 
-  EXPECT_EQ(failures, 0);
+  for (const std::string& failed : failures) EXPECT_EQ(failed, "");
   EXPECT_EQ(torn, 0) << "of " << reads << " reads";
   auto [entries, err] = ReadDir(root_);
   ASSERT_FALSE(err);
