@@ -73,7 +73,15 @@ while [ "$i" -le "$n" ]; do
     anomalies=$((anomalies + 1))
     {
       echo "start $i (rc $(cat "$dir/rc" 2>/dev/null || echo none)): $dir"
-      sed 's/^/  /' "$dir/result.txt"
+      if [ -s "$dir/result.txt" ]; then
+        sed 's/^/  /' "$dir/result.txt"
+      else
+        echo "  no result: soak_start itself did not run"
+      fi
+      if [ -s "$dir/wine.txt" ]; then
+        echo "  Wine's messages:"
+        sed 's/^/    /' "$dir/wine.txt"
+      fi
     } >>"$work/anomalies.txt"
   fi
   i=$((i + 1))
