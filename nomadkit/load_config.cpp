@@ -34,10 +34,11 @@ Error App::loadConfig(SettingsRecord* appcfg) {
   if (appcfg != nullptr) config->App = appcfg;
 
   // The sample always shows the defaults: written before the user's file is
-  // looked at.
+  // looked at, in one step, so that starts of the same folder at the same
+  // moment never meet a half-written sample or each other's open file.
   auto [sample, rerr] = RenderConfig(*config);
   if (rerr) return rerr;
-  if (Error err = sys::WriteFile(utl::PathJoin({RootPath, ID + ".sample.yml"}), sample)) return err;
+  if (Error err = sys::WriteFileAtomic(utl::PathJoin({RootPath, ID + ".sample.yml"}), sample)) return err;
 
   // Whatever keeps the status query from succeeding, the file counts as
   // absent and the defaults stay.

@@ -44,6 +44,16 @@ Result<std::string> ReadFile(std::string_view path);
 // Creates or truncates path and writes data (an ordinary file, 0644).
 Error WriteFile(std::string_view path, std::string_view data);
 
+// Gives path the content data in one step: whoever reads it, or replaces it
+// at the same moment, meets the old content or a new one whole, never a part
+// or a mix. The data goes to a new file beside path (0644), which then takes
+// path's place; a replacement held up for a moment by another program (on
+// Windows) is tried again for about a second. An existing path that could not
+// be opened for writing (read-only, a folder, locked by a program that shares
+// no writing) fails as that open would, "open <path>: <message>", and is left
+// as it was; a failure to take its place reads "replace <path>: <message>".
+Error WriteFileAtomic(std::string_view path, std::string_view data);
+
 // The entries of a folder without "." and "..", sorted by name (bytes).
 Result<std::vector<DirEntry>> ReadDir(std::string_view path);
 
@@ -63,7 +73,9 @@ class File {
   // Opens path write-only for appending, creating it (0644) when missing.
   static Result<File> OpenAppend(std::string_view path);
 
-  // Writes all of data in one system call where the system allows it.
+  // Writes all of data in one system call where the system allows it, at
+  // the end of the file: writes of other processes appending to the same file
+  // at the same moment come before or after it, never inside it.
   Result<std::size_t> Write(std::string_view data);
 
   bool is_open() const { return native_ != nullptr; }

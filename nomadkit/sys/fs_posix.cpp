@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <string>
 
 #include "nomadkit/sys/fd_posix.h"
 #include "nomadkit/sys/fs.h"
@@ -82,6 +84,38 @@ Error WriteFile(std::string_view path, std::string_view data) {
   ScopedFd fd(::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
   if (fd.get() < 0) return PathError("open", path, LastErrorCode());
   return WriteAll(fd.get(), data, path);
+}
+
+Error WriteFileAtomic(std::string_view path, std::string_view data) {
+  if (HasNul(path)) return NulError("open", path);
+  const std::string native = NativePath(path);
+
+  // An existing file must be one that could be rewritten in place: the same
+  // open refuses a read-only file and a folder.
+  {
+    ScopedFd probe(::open(native.c_str(), O_WRONLY | O_CLOEXEC));
+    if (probe.get() < 0 && errno != ENOENT) return PathError("open", path, LastErrorCode());
+  }
+
+  // A name beside path that no other process or call uses.
+  static std::atomic<unsigned> counter{0};
+  const std::string temp = native + "." + std::to_string(::getpid()) + "-" +
+                           std::to_string(counter.fetch_add(1)) + ".tmp";
+  {
+    ScopedFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return PathError("open", path, LastErrorCode());
+    if (Error err = WriteAll(fd.get(), data, std::string(path))) {
+      fd.Close();
+      ::unlink(temp.c_str());
+      return err;
+    }
+  }
+  if (::rename(temp.c_str(), native.c_str()) != 0) {
+    std::uint32_t code = LastErrorCode();
+    ::unlink(temp.c_str());
+    return PathError("replace", path, code);
+  }
+  return {};
 }
 
 Result<std::vector<DirEntry>> ReadDir(std::string_view path) {

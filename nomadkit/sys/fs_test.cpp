@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/path.h"
@@ -69,6 +76,118 @@ TEST_F(FsTest, WriteReadAppendRenameRemove) {
   EXPECT_TRUE(Stat(f).err.IsNotExist());
   ASSERT_FALSE(Remove(f + ".1"));
   EXPECT_TRUE(Remove(f + ".1"));
+}
+
+// Appenders of their own to one file at the same moment, as several starts of
+// one root folder append to its log: every line arrives whole and none is lost.
+TEST_F(FsTest, AppendsOfSeveralOpenersStayWhole) {
+  const std::string f = root_ + "\\shared.log";
+  constexpr int kWriters = 4;
+  constexpr int kLines = 300;
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      auto [file, err] = File::OpenAppend(f);
+      ASSERT_FALSE(err) << err.message();
+      const std::string line = "writer " + std::to_string(i) + std::string(100, static_cast<char>('a' + i)) + "\n";
+      for (int n = 0; n < kLines; ++n) ASSERT_FALSE(file.Write(line).err);
+    });
+  }
+  for (auto& t : writers) t.join();
+
+  auto [data, err] = ReadFile(f);
+  ASSERT_FALSE(err);
+  std::vector<int> count(kWriters);
+  int broken = 0;
+  for (std::size_t pos = 0; pos < data.size();) {
+    std::size_t end = data.find('\n', pos);
+    std::string line = data.substr(pos, end == std::string::npos ? std::string::npos : end - pos);
+    pos = end == std::string::npos ? data.size() : end + 1;
+    int i = line.size() > 7 ? line[7] - '0' : -1;
+    if (i < 0 || i >= kWriters || line != "writer " + std::to_string(i) + std::string(100, static_cast<char>('a' + i))) {
+      ++broken;
+    } else {
+      ++count[i];
+    }
+  }
+  EXPECT_EQ(broken, 0);
+  for (int i = 0; i < kWriters; ++i) EXPECT_EQ(count[i], kLines) << "writer " << i;
+}
+
+// Writers replacing one file over and over while a reader reads it again and
+// again (with short pauses, in which a replacement can take the place of a
+// file nobody holds open): every read finds one writer's content whole, no
+// replacement fails, and no temporary file stays behind.
+TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
+  const std::string f = root_ + "\\sample.yml";
+  constexpr int kWriters = 4;
+  constexpr int kRounds = 40;
+  std::vector<std::string> contents;
+  for (int i = 0; i < kWriters; ++i) contents.push_back(std::string(200000, static_cast<char>('a' + i)));
+  ASSERT_FALSE(WriteFileAtomic(f, contents[0]));
+
+  std::atomic<int> writing{kWriters};
+  std::vector<std::string> failures(kWriters);
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kWriters; ++i) {
+    writers.emplace_back([&, i] {
+      for (int r = 0; r < kRounds; ++r) {
+        if (Error err = WriteFileAtomic(f, contents[i])) failures[i] += err.message() + "\n";
+      }
+      --writing;
+    });
+  }
+  int reads = 0, torn = 0;
+  while (writing > 0) {
+    auto [data, err] = ReadFile(f);
+    ++reads;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (err || data.size() != contents[0].size() ||
+        data.find_first_not_of(data[0]) != std::string::npos) {
+      ++torn;
+    }
+  }
+  for (auto& t : writers) t.join();
+
+  for (const std::string& failed : failures) EXPECT_EQ(failed, "");
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
+  auto [entries, err] = ReadDir(root_);
+  ASSERT_FALSE(err);
+  ASSERT_EQ(entries.size(), 1u) << entries.back().name;
+  EXPECT_EQ(entries[0].name, "sample.yml");
+}
+
+// What an open for writing refuses is refused with that open's error, the
+// target keeps what it held, and nothing is left beside it.
+TEST_F(FsTest, WriteFileAtomicRefusesWhatCannotBeRewritten) {
+  const std::string folder = root_ + "\\folder.yml";
+  ASSERT_FALSE(MkdirAll(folder));
+  Error err = WriteFileAtomic(folder, "new\n");
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message().rfind("open " + folder + ": ", 0), 0u) << err.message();
+  EXPECT_TRUE(Stat(folder).value.is_dir);
+
+  const std::string read_only = root_ + "\\read-only.yml";
+  ASSERT_FALSE(WriteFile(read_only, "old\n"));
+  const auto fs_read_only = dir_.fs_path() / "read-only.yml";
+  std::filesystem::permissions(fs_read_only, std::filesystem::perms::owner_write |
+                                                 std::filesystem::perms::group_write |
+                                                 std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  if (std::ofstream(fs_read_only, std::ios::app)) {
+    std::printf("this user writes read-only files: the read-only case is skipped\n");
+  } else {
+    err = WriteFileAtomic(read_only, "new\n");
+    ASSERT_TRUE(err);
+    EXPECT_EQ(err.message().rfind("open " + read_only + ": ", 0), 0u) << err.message();
+    EXPECT_EQ(ReadFile(read_only).value, "old\n");
+  }
+  std::filesystem::permissions(fs_read_only, std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::add);
+
+  auto [entries, lerr] = ReadDir(root_);
+  ASSERT_FALSE(lerr);
+  EXPECT_EQ(entries.size(), 2u) << "a temporary file was left behind";
 }
 
 TEST_F(FsTest, ReadDirIsSortedAndMarksFolders) {

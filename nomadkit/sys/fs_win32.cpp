@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "nomadkit/sys/fs.h"
@@ -135,6 +137,74 @@ Error Rename(std::string_view from, std::string_view to) {
   return {};
 }
 
+namespace {
+
+// Another program holds the file for a moment: another start replacing it, a
+// virus scanner, an editor reading it. A replacement over a file that is open
+// fails with ERROR_ACCESS_DENIED on Windows, so that code counts too, as long
+// as the file is not read-only or a folder (then it is refused for good).
+constexpr int kReplaceTries = 50;
+constexpr DWORD kReplacePauseMs = 20;
+
+bool HeldForAMoment(const std::wstring& path, DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
+  if (code != ERROR_ACCESS_DENIED) return false;
+  DWORD attrs = GetFileAttributesW(path.c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES &&
+         (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+// A name beside path that no other process or call uses.
+std::wstring TempBeside(const std::wstring& path) {
+  static std::atomic<unsigned> counter{0};
+  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
+         std::to_wstring(counter.fetch_add(1)) + L".tmp";
+}
+
+}  // namespace
+
+Error WriteFileAtomic(std::string_view path, std::string_view data) {
+  auto [w, err] = WidePath("open", path);
+  if (err) return err;
+  if (w.empty()) return PathError("open", path, ERROR_PATH_NOT_FOUND);
+
+  // An existing file must be one that could be rewritten in place: the same
+  // open refuses a read-only file, a folder and a file locked against writing.
+  for (int attempt = 1;; ++attempt) {
+    ScopedHandle probe(CreateFileW(w.c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD code = probe.valid() ? ERROR_SUCCESS : GetLastError();
+    if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND) break;
+    if (attempt == kReplaceTries || !HeldForAMoment(w, code)) return PathError("open", path, code);
+    Sleep(kReplacePauseMs);
+  }
+
+  const std::wstring temp = TempBeside(w);
+  {
+    ScopedHandle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.valid()) return PathError("open", path, GetLastError());
+    if (Error werr = WriteAll(h.get(), data, path)) {
+      h.Close();
+      DeleteFileW(temp.c_str());
+      return werr;
+    }
+  }
+
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(temp.c_str(), w.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return {};
+    }
+    DWORD code = GetLastError();
+    if (attempt == kReplaceTries || !HeldForAMoment(w, code)) {
+      DeleteFileW(temp.c_str());
+      return PathError("replace", path, code);
+    }
+    Sleep(kReplacePauseMs);
+  }
+}
+
 Error Remove(std::string_view path) {
   auto [w, err] = WidePath("remove", path);
   if (err) return err;
@@ -155,15 +225,50 @@ Result<File> File::OpenAppend(std::string_view path) {
   if (err) return {{}, err};
   if (w.empty()) return {{}, PathError("open", path, ERROR_PATH_NOT_FOUND)};
   // FILE_APPEND_DATA without FILE_WRITE_DATA: every write lands at the end,
-  // whoever else appends to the file.
-  ScopedHandle h(CreateFileW(w.c_str(), FILE_APPEND_DATA | SYNCHRONIZE,
+  // whoever else appends to the file. FILE_READ_DATA lets a write take its
+  // lock.
+  ScopedHandle h(CreateFileW(w.c_str(), FILE_READ_DATA | FILE_APPEND_DATA | SYNCHRONIZE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
   return {File(new Native{std::move(h)}, path), {}};
 }
 
+namespace {
+
+// Windows keeps each append whole by itself, however many processes append to
+// the file. Wine does not: it finds the end and writes there in two steps, so
+// two processes appending at the same moment overwrite each other. Every write
+// therefore holds an exclusive lock on one byte far beyond any content of the
+// file, which no reader touches; a write whose lock cannot be taken goes ahead
+// without it.
+class AppendLock {
+ public:
+  explicit AppendLock(HANDLE h) : h_(h) {
+    locked_ = LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, Region()) != 0;
+  }
+  ~AppendLock() {
+    if (locked_) UnlockFileEx(h_, 0, 1, 0, Region());
+  }
+  AppendLock(const AppendLock&) = delete;
+  AppendLock& operator=(const AppendLock&) = delete;
+
+ private:
+  OVERLAPPED* Region() {
+    region_ = OVERLAPPED{};
+    region_.OffsetHigh = 0x40000000;  // byte 2^62
+    return &region_;
+  }
+
+  HANDLE h_;
+  OVERLAPPED region_{};
+  bool locked_ = false;
+};
+
+}  // namespace
+
 Error File::WriteNative(Native& native, std::string_view data, const std::string& path) {
+  AppendLock lock(native.handle.get());
   return WriteAll(native.handle.get(), data, path);
 }
 

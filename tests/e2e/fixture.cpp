@@ -188,18 +188,25 @@ std::string Outcome::Describe() const {
   return out + "\nconsole:\n" + console + "\n";
 }
 
-Outcome RunLauncher(const Root& root, const RunOptions& options) {
+namespace {
+
+// A launcher started with standard input from a file holding one line and
+// output and error into console_path; suspended until resumed when asked.
+struct Started {
+  PROCESS_INFORMATION pi{};
+  bool ok = false;
+};
+
+Started StartLauncher(const Root& root, const RunOptions& options, const std::string& console_path,
+                      bool suspended) {
   std::string exe = root.At("quayshell.exe");
   std::wstring cmdline = Wide(options.argv0.value_or("\"" + exe + "\""));
   std::wstring cwd = Wide(options.cwd.value_or(root.dir()));
   std::wstring env = EnvironmentBlock(root, options);
-  std::error_code ec;
-  std::filesystem::remove(FsPath(root.Report()), ec);
 
-  // Standard input from a file holding one line, output and error into one file.
   const std::string input_path = Join(root.dir(), "console-in.txt");
-  const std::string console_path = Join(root.dir(), "console.txt");
-  WriteFile(input_path, std::string(kConsoleInput) + "\r\n");
+  // Written once: launchers started together all hold it open for reading.
+  if (!Exists(input_path)) WriteFile(input_path, std::string(kConsoleInput) + "\r\n");
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE input = CreateFileW(Wide(input_path).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -213,42 +220,104 @@ Outcome RunLauncher(const Root& root, const RunOptions& options) {
   si.hStdInput = input;
   si.hStdOutput = console;
   si.hStdError = console;
-  PROCESS_INFORMATION pi{};
-  Outcome out;
-  BOOL started = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT, env.data(), cwd.c_str(), &si, &pi);
+  Started s;
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0);
+  s.ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags, env.data(),
+                        cwd.c_str(), &si, &s.pi) != 0;
   DWORD start_error = GetLastError();
   CloseHandle(input);
   CloseHandle(console);
-  if (!started) {
-    ADD_FAILURE() << "cannot start " << exe << ": error " << start_error;
-    return out;
+  if (!s.ok) ADD_FAILURE() << "cannot start " << exe << ": error " << start_error;
+  return s;
+}
+
+// Waits until a started launcher has ended; stops it after the time-out.
+void AwaitEnd(const Started& s, DWORD timeout_ms) {
+  if (WaitForSingleObject(s.pi.hProcess, timeout_ms) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "quayshell.exe did not end; stopped it";
+    TerminateProcess(s.pi.hProcess, 99);
+    WaitForSingleObject(s.pi.hProcess, INFINITE);
   }
-  CloseHandle(pi.hThread);
+}
+
+// The status, boxes and console of an ended launcher.
+void Collect(const Started& s, const std::string& console_path, std::vector<standin::Box> boxes,
+             Outcome* out) {
+  DWORD status = 0;
+  GetExitCodeProcess(s.pi.hProcess, &status);
+  CloseHandle(s.pi.hProcess);
+  out->status = status;
+  out->boxes = std::move(boxes);
+  out->console = ReadFile(console_path);
+  std::erase(out->console, '\r');  // the C runtime's text mode writes CRLF
+}
+
+void ReadShared(const Root& root, const RunOptions& options, Outcome* out) {
+  std::string log_path = options.log_root.value_or(root.path()) + "\\log\\quayshell.log";
+  out->log_exists = Exists(log_path);
+  out->log = ParseLog(ReadFile(log_path));
+  out->reports = ParseReport(ReadFile(root.Report()));
+}
+
+}  // namespace
+
+Outcome RunLauncher(const Root& root, const RunOptions& options) {
+  std::error_code ec;
+  std::filesystem::remove(FsPath(root.Report()), ec);
+  const std::string console_path = Join(root.dir(), "console.txt");
+  Outcome out;
+  Started s = StartLauncher(root, options, console_path, false);
+  if (!s.ok) return out;
+  CloseHandle(s.pi.hThread);
 
   std::atomic<bool> stop{false};
   std::vector<standin::Box> boxes;
-  std::thread reader([&] { boxes = standin::WatchBoxes(pi.dwProcessId, stop); });
-  if (WaitForSingleObject(pi.hProcess, kRunTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "quayshell.exe did not end; stopped it";
-    TerminateProcess(pi.hProcess, 99);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-  }
-  DWORD status = 0;
-  GetExitCodeProcess(pi.hProcess, &status);
-  CloseHandle(pi.hProcess);
+  std::thread reader([&] { boxes = standin::WatchBoxes(s.pi.dwProcessId, stop); });
+  AwaitEnd(s, kRunTimeoutMs);
   stop = true;
   reader.join();
-
-  out.status = status;
-  out.boxes = std::move(boxes);
-  std::string log_path = options.log_root.value_or(root.path()) + "\\log\\quayshell.log";
-  out.log_exists = Exists(log_path);
-  out.log = ParseLog(ReadFile(log_path));
-  out.reports = ParseReport(ReadFile(root.Report()));
-  out.console = ReadFile(console_path);
-  std::erase(out.console, '\r');  // the C runtime's text mode writes CRLF
+  Collect(s, console_path, std::move(boxes), &out);
+  ReadShared(root, options, &out);
   return out;
+}
+
+std::vector<Outcome> RunLaunchersTogether(const Root& root, int count, const RunOptions& options) {
+  std::error_code ec;
+  std::filesystem::remove(FsPath(root.Report()), ec);
+  std::vector<Outcome> outs(static_cast<size_t>(count));
+  std::vector<Started> started;
+  std::vector<std::string> consoles;
+  for (int i = 0; i < count; ++i) {
+    consoles.push_back(Join(root.dir(), "console-" + std::to_string(i) + ".txt"));
+    started.push_back(StartLauncher(root, options, consoles.back(), true));
+  }
+
+  std::atomic<bool> stop{false};
+  std::vector<std::vector<standin::Box>> boxes(started.size());
+  std::vector<std::thread> readers;
+  for (size_t i = 0; i < started.size(); ++i) {
+    if (!started[i].ok) continue;
+    readers.emplace_back([&, i] { boxes[i] = standin::WatchBoxes(started[i].pi.dwProcessId, stop); });
+  }
+  for (Started& s : started) {
+    if (!s.ok) continue;
+    ResumeThread(s.pi.hThread);
+    CloseHandle(s.pi.hThread);
+  }
+  const ULONGLONG deadline = GetTickCount64() + kRunTimeoutMs;
+  for (Started& s : started) {
+    if (!s.ok) continue;
+    ULONGLONG now = GetTickCount64();
+    DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+    AwaitEnd(s, left);
+  }
+  stop = true;
+  for (std::thread& t : readers) t.join();
+  for (size_t i = 0; i < started.size(); ++i) {
+    if (started[i].ok) Collect(started[i], consoles[i], std::move(boxes[i]), &outs[i]);
+  }
+  if (!outs.empty()) ReadShared(root, options, &outs[0]);
+  return outs;
 }
 
 }  // namespace e2e

@@ -90,6 +90,13 @@ inline constexpr char kConsoleInput[] = "typed into the console";
 // time-out) and collects what happened.
 Outcome RunLauncher(const Root& root, const RunOptions& options = {});
 
+// Starts count launchers of the root at the same moment (all created
+// suspended, then let go together) and waits for them all. Each outcome holds
+// its launcher's status, boxes and console; the log and the reports, shared by
+// all of them, are read once into the first.
+std::vector<Outcome> RunLaunchersTogether(const Root& root, int count,
+                                          const RunOptions& options = {});
+
 // Test names and failure output show a case of a table by its name. GoogleTest
 // finds PrintTo by argument-dependent lookup, and every test file keeps its
 // case structs in its own unnamed namespace inside e2e: declared here, in the

@@ -1,15 +1,21 @@
 #!/bin/sh
-# Ctrl+C while the shell runs: the launcher ends at once with status 2, with
-# no "Exiting..." entry and no docker-machine run, although both exit flags
-# are set. Under Wine a SIGINT to the launcher's process arrives as Ctrl+C.
-#   interrupt_e2e.sh QUAYSHELL_EXE BASH_STANDIN DOCKER_MACHINE_STANDIN WORK_DIR
+# Ctrl+C while a step of the launcher waits for another program: the launcher
+# ends at once with status 2, runs and logs nothing after that step (both exit
+# flags are set, so an exit action would show), leaves its log with whole
+# lines only, and no launcher process stays behind. Under Wine a SIGINT to the
+# launcher's process arrives as Ctrl+C. The steps:
+#   post-install  Git's post-install script runs a program that waits
+#   shell         the shell waits
+#   exit-action   docker-machine, run by the exit action, waits
+#
+#   interrupt_e2e.sh STEP QUAYSHELL_EXE BASH_STANDIN DOCKER_MACHINE_STANDIN WAIT_STANDIN WORK_DIR
 set -eu
-quayshell=$1 bash_standin=$2 dm_standin=$3 work=$4
+step=$1 quayshell=$2 bash_standin=$3 dm_standin=$4 wait_standin=$5 work=$6
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../cmake/wine-run.sh
 
 fail() {
-  echo "FAIL: $*"
+  echo "FAIL ($step): $*"
   [ -f "$root/log/quayshell.log" ] && { echo "--- log"; cat "$root/log/quayshell.log"; }
   [ -f "$work/report.txt" ] && { echo "--- stand-ins"; cat "$work/report.txt"; }
   touch "$work/release"
@@ -17,6 +23,8 @@ fail() {
 }
 # The Windows form of a Unix path: Wine maps / to drive Z:.
 win() { printf 'Z:%s' "$1" | tr / '\\'; }
+log_has() { grep -q "$1" "$root/log/quayshell.log"; }
+ran() { grep -q "^\[$1\]" "$work/report.txt" 2>/dev/null; }
 
 rm -rf "$work"
 root=$work/root
@@ -32,17 +40,35 @@ JSON
 printf 'app:\n  machine:\n    on_exit_stop: true\n    on_exit_remove: true\n' >"$root/quayshell.yml"
 
 STANDIN_REPORT=$(win "$work/report.txt")
-BASH_STANDIN_WAIT_FOR=$(win "$work/release")
-export STANDIN_REPORT BASH_STANDIN_WAIT_FOR
+export STANDIN_REPORT
+release=$(win "$work/release")
+case $step in
+  post-install)
+    cp "$wait_standin" "$root/app/git/wait.exe"
+    printf '@echo off\r\n>>"%%STANDIN_REPORT%%" echo [post-install]\r\n"%%~dp0wait.exe"\r\nexit 0\r\n' \
+      >"$root/app/git/post-install.bat"
+    WAIT_STANDIN_FOR=$release
+    export WAIT_STANDIN_FOR
+    waiting=wait last='Initializing git\.\.\.$' ;;
+  shell)
+    BASH_STANDIN_WAIT_FOR=$release
+    export BASH_STANDIN_WAIT_FOR
+    waiting=bash last='Starting up the shell\.\.\. $' ;;
+  exit-action)
+    DM_STANDIN_WAIT_FOR=$release
+    export DM_STANDIN_WAIT_FOR
+    waiting=docker-machine last='Exiting\.\.\.$' ;;
+  *) echo "unknown step $step"; exit 2 ;;
+esac
 
 "$wine_run" "$(win "$root/quayshell.exe")" >"$work/console.txt" 2>&1 &
 pid=$!
 
 i=0
-until grep -q '^\[bash\]' "$work/report.txt" 2>/dev/null; do
+until ran "$waiting"; do
   i=$((i + 1))
-  [ "$i" -le 1800 ] || { kill -KILL "$pid" 2>/dev/null; fail "the shell was never started"; }
-  kill -0 "$pid" 2>/dev/null || fail "the launcher ended before the shell started"
+  [ "$i" -le 1800 ] || { kill -KILL "$pid" 2>/dev/null; fail "[$waiting] never started"; }
+  kill -0 "$pid" 2>/dev/null || fail "the launcher ended before [$waiting] started"
   sleep 0.1
 done
 
@@ -51,12 +77,31 @@ set +e
 wait "$pid"
 status=$?
 set -e
+
+# The launcher's process is gone once its status is known; a Wine process of
+# this root's quayshell.exe would be one left behind.
+left=$(ps -eo pid=,args= | grep -F "$(win "$root")\\quayshell.exe" | grep -v grep || true)
 touch "$work/release"
 
 [ "$status" -eq 2 ] || fail "exit status $status, want 2"
-grep -q ' INF .*> Starting up the shell\.\.\. $' "$root/log/quayshell.log" || fail "no \"Starting up the shell... \" entry"
-if grep -q 'Exiting\.\.\.' "$root/log/quayshell.log"; then fail "\"Exiting...\" was logged"; fi
-if grep -q ' \(ERR\|FTL\|WRN\) ' "$root/log/quayshell.log"; then fail "an error was logged"; fi
-if grep -q '^\[docker-machine\]' "$work/report.txt"; then fail "docker-machine was run"; fi
-echo "PASS: status 2, no exit action"
+[ -z "$left" ] || fail "a launcher process is left: $left"
+# The step's own entry is the last one, and the log ends with a whole line.
+last_entry=$(grep -E '^[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} ' "$root/log/quayshell.log" | tail -n 1)
+printf '%s\n' "$last_entry" | grep -q " INF .*> $last" || fail "the last entry is not the step's own: $last_entry"
+[ "$(tail -c 1 "$root/log/quayshell.log" | od -An -c | tr -d ' ')" = '\n' ] || fail "the log ends inside a line"
+if log_has ' \(ERR\|FTL\|WRN\) '; then fail "an error was logged"; fi
+case $step in
+  post-install) ! ran bash || fail "the shell was started" ;;
+  shell) ! log_has 'Exiting\.\.\.' || fail "\"Exiting...\" was logged" ;;
+esac
+[ "$step" = exit-action ] || ! ran docker-machine || fail "docker-machine was run"
+
+# The programs that waited end once released; the folder can go then.
+i=0
+while ps -eo args= | grep -F "$(win "$work")" | grep -qv grep; do
+  i=$((i + 1))
+  [ "$i" -le 100 ] || break
+  sleep 0.1
+done
+echo "PASS ($step): status 2, nothing after the step"
 rm -rf "$work"
