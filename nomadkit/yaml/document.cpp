@@ -66,31 +66,23 @@ class Parser {
   yaml_parser_t parser_;
 };
 
-class Event {
+// An event or token that libyaml fills in and whose contents it frees.
+template <class T, void (*Delete)(T*)>
+class LibyamlItem {
  public:
-  Event() { std::memset(&event_, 0, sizeof event_); }
-  ~Event() { yaml_event_delete(&event_); }
-  Event(const Event&) = delete;
-  Event& operator=(const Event&) = delete;
-  yaml_event_t* get() { return &event_; }
-  const yaml_event_t& operator*() const { return event_; }
+  LibyamlItem() { std::memset(&item_, 0, sizeof item_); }
+  ~LibyamlItem() { Delete(&item_); }
+  LibyamlItem(const LibyamlItem&) = delete;
+  LibyamlItem& operator=(const LibyamlItem&) = delete;
+  T* get() { return &item_; }
+  const T& operator*() const { return item_; }
 
  private:
-  yaml_event_t event_;
+  T item_;
 };
 
-class Token {
- public:
-  Token() { std::memset(&token_, 0, sizeof token_); }
-  ~Token() { yaml_token_delete(&token_); }
-  Token(const Token&) = delete;
-  Token& operator=(const Token&) = delete;
-  yaml_token_t* get() { return &token_; }
-  const yaml_token_t& operator*() const { return token_; }
-
- private:
-  yaml_token_t token_;
-};
+using Event = LibyamlItem<yaml_event_t, yaml_event_delete>;
+using Token = LibyamlItem<yaml_token_t, yaml_token_delete>;
 
 // Where a scalar's own text starts when an anchor or tag stands in front of
 // it: an event spans the node's properties too, a scanner's scalar token only
