@@ -70,7 +70,7 @@ class File {
  public:
   File() = default;
 
-  // Opens path write-only for appending, creating it (0644) when missing.
+  // Opens path for appending, creating it (0644) when missing.
   static Result<File> OpenAppend(std::string_view path);
 
   // Writes all of data in one system call where the system allows it, at

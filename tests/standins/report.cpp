@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "nomadkit/sys/fs.h"
+
 namespace standin {
 
 std::string Utf8(const std::wstring& text) {
@@ -77,21 +79,10 @@ void Report::Write() const {
   std::string text = "[" + program_ + "]\n";
   for (const auto& [key, value] : items_) text += key + "=" + value + "\n";
 
-  // Appending with FILE_APPEND_DATA keeps blocks of different programs whole
-  // on Windows; under Wine only a lock does, taken on a byte far beyond the
-  // content (as the launcher does for its log).
-  HANDLE file = CreateFileW(ReportPath().c_str(), FILE_READ_DATA | FILE_APPEND_DATA,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file != INVALID_HANDLE_VALUE) {
-    OVERLAPPED region{};
-    region.OffsetHigh = 0x40000000;
-    BOOL locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &region);
-    DWORD written = 0;
-    WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    if (locked) UnlockFileEx(file, 0, 1, 0, &region);
-    CloseHandle(file);
-  }
+  // The file layer's append keeps blocks of different programs whole, under
+  // Wine too.
+  auto [file, err] = nomadkit::sys::File::OpenAppend(Utf8(ReportPath()));
+  if (!err) file.Write(text);
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }
