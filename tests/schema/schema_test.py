@@ -96,7 +96,8 @@ CASES = [
 
 
 def schema_problems(schema):
-    """Keys without a type, a default or a one-line description."""
+    """Keys without a type, a default or a one-line description, and
+    sections whose default differs from their keys' defaults."""
     problems = []
 
     def walk(node, path):
@@ -110,6 +111,12 @@ def schema_problems(schema):
             if "\n" in sub.get("description", ""):
                 problems.append(f"{where}: description of more than one line")
             walk(sub, where)
+        # A section's default is its keys' defaults.
+        if "properties" in node and "default" in node:
+            keys = {k: (resolve(schema, v["$ref"]) if "$ref" in v else v).get("default")
+                    for k, v in node["properties"].items()}
+            if node["default"] != keys:
+                problems.append(f"{path or 'the document'}: default {node['default']}, its keys' {keys}")
 
     walk(schema, "")
     return problems
