@@ -45,7 +45,7 @@ letter=""
 for l in q r s t u v w x y; do
   if ln -s "$drive" "$WINEPREFIX/dosdevices/$l:" 2>/dev/null; then letter=$l; break; fi
 done
-[ -n "$letter" ] || { echo "FAIL: no free drive letter in $WINEPREFIX/dosdevices"; exit 1; }
+[ -n "$letter" ] || { printf 'FAIL: no free drive letter in %s\n' "$WINEPREFIX/dosdevices"; exit 1; }
 trap 'rm -f "$WINEPREFIX/dosdevices/$letter:"' EXIT
 D=$(printf '%s' "$letter" | tr a-z A-Z)
 
@@ -58,7 +58,8 @@ status=$?
 set -e
 
 failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+# printf, not echo: sh's echo would read the backslashes of the paths.
+fail() { printf 'FAIL: %s\n' "$*"; failed=1; }
 tr -d '\r' <"$work/report.txt" >"$work/report.lf" 2>/dev/null || : >"$work/report.lf"
 has() { grep -qxF -- "$1" "$work/report.lf" || fail "the stand-ins did not report: $1"; }
 
@@ -90,5 +91,5 @@ if [ "$failed" -ne 0 ]; then
   echo "--- stand-ins"; cat "$work/report.lf"
   exit 1
 fi
-echo "PASS: a root at $D:\\ hands on single separators"
+printf 'PASS: a root at %s hands on single separators\n' "$D:\\"
 rm -rf "$work"
