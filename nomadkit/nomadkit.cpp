@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "nomadkit/app_path.h"
 #include "nomadkit/appinfo.h"
 #include "nomadkit/loghook.h"
 #include "nomadkit/secrets.h"
@@ -105,8 +106,7 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   Log->begin(LogLevel::kInfo).sendf("Configuration:\n%s", yerr ? std::string() : rendered);
 
   const Common& common = app->config->Common;
-  app->AppPath = utl::PathJoin({app->RootPath, "app"});
-  if (!common.AppPath.empty()) app->AppPath = common.AppPath;
+  app->AppPath = ResolveAppPath(app->RootPath, common.AppPath);
   app->DataPath = utl::PathJoin({app->RootPath, "data"});
   app->WorkingDir = app->AppPath;
 

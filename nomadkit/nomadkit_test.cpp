@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "nomadkit/app_path.h"
 #include "nomadkit/appinfo.h"
 #include "nomadkit/nomadkit.h"
 
@@ -69,6 +70,41 @@ TEST(AppInfoTest, DeepNestingIsRefusedNotRecursed) {
   auto [info, err] = ParseAppInfo(deep);
   ASSERT_TRUE(err);
   EXPECT_NE(err.message().find("nesting"), std::string::npos) << err.message();
+}
+
+TEST(ResolveAppPathTest, Table) {
+  struct Case {
+    const char* root;
+    const char* app_path;
+    const char* want;
+  } cases[] = {
+      {"C:\\Tools\\qs", "", "C:\\Tools\\qs\\app"},
+      {"Q:\\", "", "Q:\\app"},
+      // Absolute: as written, nothing cleaned or replaced.
+      {"C:\\Tools\\qs", "D:\\Apps\\.\\toolbox", "D:\\Apps\\.\\toolbox"},
+      {"C:\\Tools\\qs", "d:/apps/toolbox", "d:/apps/toolbox"},
+      {"C:\\Tools\\qs", "\\\\server\\share\\toolbox", "\\\\server\\share\\toolbox"},
+      {"C:\\Tools\\qs", "@ROOT_PATH@\\x", "C:\\Tools\\qs\\@ROOT_PATH@\\x"},
+      // Relative: below the root folder, wherever the launcher started.
+      {"C:\\Tools\\qs", "toolbox", "C:\\Tools\\qs\\toolbox"},
+      {"C:\\Tools\\qs", "..\\toolbox", "C:\\Tools\\qs\\..\\toolbox"},
+      {"C:\\Tools\\qs", ".\\dt\\", "C:\\Tools\\qs\\.\\dt\\"},
+      {"Q:\\", "toolbox", "Q:\\toolbox"},
+      {"\\\\server\\share\\", "toolbox", "\\\\server\\share\\toolbox"},
+#ifdef _WIN32
+      // Rooted without a drive: on the root folder's drive. (Elsewhere a
+      // leading separator makes a path absolute.)
+      {"Q:\\qs", "\\toolbox", "Q:\\toolbox"},
+      {"\\\\server\\share\\qs", "\\toolbox", "\\\\server\\share\\toolbox"},
+#else
+      {"/home/u/qs", "/opt/toolbox", "/opt/toolbox"},
+#endif
+      // A drive of its own, relative to that drive's current folder.
+      {"C:\\Tools\\qs", "D:toolbox", "D:toolbox"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResolveAppPath(c.root, c.app_path), c.want) << c.root << " + " << c.app_path;
+  }
 }
 
 TEST(PlaceholderTest, Table) {

@@ -6,8 +6,9 @@ the build uses the committed quayshell.ico and never runs this.
 
     launcher/res/draw_icon.py [OUTPUT]   # default: quayshell.ico beside this file
 
-Each size is drawn on its own at four times its size and scaled down, so the
-small ones stay sharp: 16, 32, 48 and 256 pixels.
+The 16-pixel icon is drawn pixel by pixel, so that the prompt stays crisp at
+the size Explorer's lists and the console's title bar show; 32, 48 and 256
+pixels are each drawn on their own at four times their size and scaled down.
 """
 import os
 import sys
@@ -21,6 +22,7 @@ BACKGROUND = (22, 61, 84, 255)  # deep harbour blue
 PROMPT = (246, 244, 236, 255)  # chalk white
 QUAY = (214, 168, 94, 255)  # sandstone
 WATER = (64, 156, 178, 255)
+CREST = (150, 210, 222, 255)  # a wave's light top
 
 
 def draw(size):
@@ -47,9 +49,47 @@ def draw(size):
     return img.resize((size, size), Image.LANCZOS)
 
 
+# The 16-pixel icon, one character per pixel: B background, P prompt,
+# Q quay, W water, w a wave's crest, . transparent, + a corner's edge
+# (background at half cover).
+ICON_16 = """\
+.+BBBBBBBBBBBB+.
++BBBBBBBBBBBBBB+
+BBBBBBBBBBBBBBBB
+BBBPPBBBBBBBBBBB
+BBBBPPBBBBBBBBBB
+BBBBBPPBBBBBBBBB
+BBBBBBPPBBBBBBBB
+BBBBBPPBBBBBBBBB
+BBBBPPBBBPPPPBBB
+BBBPPBBBBPPPPBBB
+BBBBBBBBBBBBBBBB
+QQQQQQQQQQQQQQQQ
+WWWWWWWWWWWWWWWW
+WWwwWWWWwwWWWWWW
++WWWWwwWWWWWwwW+
+.+WWWWWWWWWWWW+.
+"""
+
+
+def draw_16():
+    rows = ICON_16.splitlines()
+    img = Image.new("RGBA", (16, 16), (0, 0, 0, 0))
+    edge = BACKGROUND[:3] + (128,)
+    colours = {"B": BACKGROUND, "P": PROMPT, "Q": QUAY, "W": WATER, "w": CREST, "+": edge}
+    for y, row in enumerate(rows):
+        for x, c in enumerate(row):
+            if c in colours:
+                img.putpixel((x, y), colours[c])
+    # The lower corners' edges are water's.
+    for x, y in ((0, 14), (15, 14), (1, 15), (14, 15)):
+        img.putpixel((x, y), WATER[:3] + (128,))
+    return img
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "quayshell.ico")
-    images = [draw(s) for s in SIZES]
+    images = [draw_16() if s == 16 else draw(s) for s in SIZES]
     images[-1].save(out, format="ICO", sizes=[(s, s) for s in SIZES], append_images=images[:-1])
     print(out)
 

@@ -11,7 +11,9 @@ std::string PathJoin(std::initializer_list<std::string_view> elem) {
   while (it != elem.end() && it->empty()) ++it;
   std::string out;
   for (bool first = true; it != elem.end(); ++it, first = false) {
-    if (!first) out += '\\';
+    // An element that already ends with a separator, a drive's root "Q:\"
+    // above all, takes the next one without another.
+    if (!first && !sys::IsSeparator(out.back())) out += '\\';
     out += *it;
   }
   return out;

@@ -8,9 +8,11 @@
 
 namespace nomadkit::utl {
 
-// Skips leading empty elements and joins the rest with single backslashes.
-// Nothing is cleaned: "a\" + "b" gives "a\\b", an inner empty element gives
-// one more backslash.
+// Skips leading empty elements and joins the rest with single backslashes:
+// none is added after an element that already ends with a separator, so a
+// drive's root "Q:\" and "app" give "Q:\app", and an inner empty element
+// adds nothing. Nothing else is cleaned: "a\\" stays doubled, "." and ".."
+// stay as they are.
 std::string PathJoin(std::initializer_list<std::string_view> elem);
 
 // Every backslash replaced by a forward slash.

@@ -26,8 +26,15 @@ TEST(PathJoinTest, Cases) {
       {{"", ""}, ""},
       {{"C:\\a"}, "C:\\a"},
       {{"", "", "a", "b"}, "a\\b"},
-      {{"a", "", "b"}, "a\\\\b"},
-      {{"a\\", "b"}, "a\\\\b"},
+      {{"a", "", "b"}, "a\\b"},
+      {{"a\\", "b"}, "a\\b"},
+      {{"a/", "b"}, "a/b"},
+      {{"a\\\\", "b"}, "a\\\\b"},
+      // A drive's or a share's root, as the root folder of a program there.
+      {{"Q:\\", "app"}, "Q:\\app"},
+      {{"Q:\\", "data", "shared"}, "Q:\\data\\shared"},
+      {{"Q:/", "app"}, "Q:/app"},
+      {{"\\\\server\\share\\", "app", "start.sh"}, "\\\\server\\share\\app\\start.sh"},
       {{"C:\\x", "..", "./y"}, "C:\\x\\..\\./y"},
       {{"a", "b", ""}, "a\\b\\"},
   };

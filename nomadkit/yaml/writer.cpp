@@ -196,18 +196,21 @@ void WriteDouble(std::string& out, std::string_view s, int indent, int column, b
   o.Put("\"");
 }
 
-// "|" with chomping and, when the first line begins with white space, an
-// indentation indicator; the lines follow indented by indent, and the line
-// feed after the last one is the caller's.
+// "|" with chomping and, when the text begins with a blank or a line break
+// (or its first line with content begins with a tab), an indentation
+// indicator; the lines follow indented by indent, and the line feed after the
+// last one is the caller's.
 void WriteLiteral(std::string& out, std::string_view s, int indent) {
   std::size_t content_end = s.find_last_not_of('\n') + 1;
   std::size_t trailing = s.size() - content_end;
   std::string_view content = s.substr(0, content_end);
   out += '|';
-  // Indentation is detected from the first line with content; one that
-  // begins with a blank or a tab needs it stated.
+  // A reader detects the indentation from the first line with content,
+  // which must not begin with a blank or a tab; like libyaml's emitter, state
+  // it also for every text that begins with a line break, so that a reader
+  // need not look past the empty lines.
   std::size_t first = content.find_first_not_of('\n');
-  if (content[first] == ' ' || content[first] == '\t') out += '2';
+  if (first > 0 || content[first] == ' ' || content[first] == '\t') out += '2';
   if (trailing == 0) out += '-';
   if (trailing > 1) out += '+';
   std::size_t start = 0;

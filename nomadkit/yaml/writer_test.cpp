@@ -149,8 +149,14 @@ TEST(WriteTest, Scalars) {
       {T("a\nb\n"), "|\n  a\n  b"},
       {T("a\n\nb\n\n"), "|+\n  a\n\n  b\n"},
       {T(" a\nb"), "|2-\n   a\n  b"},
-      {T("\n\nx"), "|-\n\n\n  x"},
       {T("tab\there\n"), "|\n  tab\there"},
+      // The indentation stated whenever the text begins with a blank or a
+      // line break, as libyaml's emitter does.
+      {T("\n\nx"), "|2-\n\n\n  x"},
+      {T("\nx\n"), "|2\n\n  x"},
+      {T("\n  x\ny\n"), "|2\n\n    x\n  y"},
+      {T("\n\n  x\n\n"), "|2+\n\n\n    x\n"},
+      {T("  x\n"), "|2\n    x"},
       {T("\n\tx"), "|2-\n\n  \tx"},
       // ... unless the lines cannot carry the text.
       {T("\n"), "\"\\n\""},

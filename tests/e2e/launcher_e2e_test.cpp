@@ -371,11 +371,16 @@ INSTANTIATE_TEST_SUITE_P(
                        "common:\n  app_path: '@DIR@\\moved\\.\\toolbox'\n  env:\n"
                        "    E2E_APP: '@APP_PATH@'\napp:\n  machine:\n    on_exit_stop: true\n",
                        "@DIR@\\moved\\.\\toolbox", "@DIR@\\moved\\toolbox"},
-        // Relative to the launcher's current folder, the case folder.
+        // Relative: below the root folder, not the launcher's current
+        // folder (the case folder, as from a shortcut that starts elsewhere).
         ShellPlaceCase{"Relative",
                        "common:\n  app_path: toolbox\n  env:\n    E2E_APP: '@APP_PATH@'\n"
                        "app:\n  machine:\n    on_exit_stop: true\n",
-                       "toolbox", "@DIR@\\toolbox"}),
+                       "@ROOT@\\toolbox", "@ROOT@\\toolbox"},
+        ShellPlaceCase{"RelativeBesideTheRoot",
+                       "common:\n  app_path: ..\\toolbox\n  env:\n    E2E_APP: '@APP_PATH@'\n"
+                       "app:\n  machine:\n    on_exit_stop: true\n",
+                       "@ROOT@\\..\\toolbox", "@DIR@\\toolbox"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Root folders whose names are hard to pass on: blanks, non-ASCII letters,

@@ -135,6 +135,7 @@ TEST(ResourcesE2e, VersionResourceCarriesTheBuildsVersion) {
   EXPECT_EQ(info.Text(L"ProductName"), "quayshell");
   EXPECT_EQ(info.Text(L"FileDescription"), "Docker Toolbox portable launcher");
   EXPECT_EQ(info.Text(L"LegalCopyright"), "Copyright (c) 2026 the quayshell contributors");
+  EXPECT_EQ(info.Text(L"CompanyName"), "the quayshell contributors");
 }
 
 TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {

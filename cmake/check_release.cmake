@@ -1,0 +1,81 @@
+# Makes the release archive afresh, in a folder of its own, and checks what a
+# user downloads: the zip's four files, README.txt with the configuration's
+# placeholders and Windows line ends, LICENSE.txt, and SHA256SUMS beside it.
+#
+#   cmake -DCPACK=<cpack> -DBUILD_DIR=<build folder> -DCOPYRIGHT=<line> -P check_release.cmake
+set(out "${BUILD_DIR}/release-check")
+file(REMOVE_RECURSE "${out}")
+execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${out}"
+                WORKING_DIRECTORY "${BUILD_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cpack failed (${rc}):\n${log}")
+endif()
+
+set(failures "")
+function(fail what)
+  set(failures "${failures}\n  ${what}" PARENT_SCOPE)
+endfunction()
+
+file(GLOB zips "${out}/quayshell-*-win64.zip")
+list(LENGTH zips count)
+if(NOT count EQUAL 1)
+  message(FATAL_ERROR "want one quayshell-*-win64.zip in ${out}, found: ${zips}")
+endif()
+get_filename_component(zip_name "${zips}" NAME)
+
+file(ARCHIVE_EXTRACT INPUT "${zips}" DESTINATION "${out}/unpacked")
+file(GLOB_RECURSE files RELATIVE "${out}/unpacked" "${out}/unpacked/*")
+list(SORT files)
+if(NOT files STREQUAL "LICENSE.txt;README.txt;quayshell.exe;quayshell.schema.json")
+  fail("the zip holds ${files}")
+endif()
+
+file(SHA256 "${zips}" hash)
+set(sums "")
+if(EXISTS "${out}/SHA256SUMS")
+  file(READ "${out}/SHA256SUMS" sums)
+endif()
+if(NOT sums STREQUAL "${hash}  ${zip_name}\n")
+  fail("SHA256SUMS reads '${sums}'")
+endif()
+
+foreach(text README.txt LICENSE.txt)
+  # file(READ) drops carriage returns: the line ends are counted in hex, one
+  # byte at a time.
+  file(READ "${out}/unpacked/${text}" hex HEX)
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
+  string(REGEX MATCHALL "0a " lf "${bytes}")
+  string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
+  list(LENGTH lf lf_count)
+  list(LENGTH crlf crlf_count)
+  if(lf_count EQUAL 0 OR NOT lf_count EQUAL crlf_count)
+    fail("${text}: ${crlf_count} of its ${lf_count} line ends are CR LF")
+  endif()
+  file(READ "${out}/unpacked/${text}" content)
+  string(FIND "${content}" "${COPYRIGHT}" at)
+  if(at EQUAL -1)
+    fail("${text} lacks '${COPYRIGHT}'")
+  endif()
+endforeach()
+
+file(READ "${out}/unpacked/README.txt" readme)
+foreach(placeholder ROOT_PATH APP_PATH DATA_PATH DRIVE_LETTER)
+  string(FIND "${readme}" "@${placeholder}@" at)
+  if(at EQUAL -1)
+    fail("README.txt lacks @${placeholder}@")
+  endif()
+endforeach()
+string(REGEX MATCHALL "@[A-Za-z_]+@" words "${readme}")
+list(REMOVE_ITEM words @ROOT_PATH@ @APP_PATH@ @DATA_PATH@ @DRIVE_LETTER@)
+if(NOT words STREQUAL "")
+  fail("README.txt has unreplaced ${words}")
+endif()
+string(FIND "${readme}" "\n# yaml-language-server: $schema=./quayshell.schema.json\n" at)
+if(at EQUAL -1)
+  fail("README.txt lacks the schema comment line")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "release archive ${zip_name}:${failures}")
+endif()
+message(STATUS "release archive ${zip_name}: four files, README.txt, LICENSE.txt and SHA256SUMS as they should be")
