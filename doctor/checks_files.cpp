@@ -1,6 +1,8 @@
 // The root folder's own files: layout, configuration, the folder's path and
 // its volume.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "doctor/checks.h"
 #include "doctor/config_hints.h"
@@ -140,31 +142,39 @@ Check CheckConfiguration(const Context& ctx) {
            "Give each key a value of the kind quayshell.sample.yml shows (numbers and true/false without quotes).");
   }
 
+  // The warnings in the order of their lines.
+  std::vector<std::pair<int, Finding>> warnings;
+  auto warn = [&](int line, std::string text, std::string fix) {
+    warnings.push_back({line, Finding{Verdict::kWarn, std::move(text), std::move(fix)}});
+  };
   quayshell::config keys;  // only its keys are looked at
   for (const nomadkit::KeyIssue& k : nomadkit::FindKeyIssues(r.File.Bytes, &keys)) {
     const std::string where = "line " + std::to_string(k.line) + ": ";
     const std::string in = k.section.empty() ? "" : " in " + k.section;
     if (k.kind == nomadkit::KeyIssue::Kind::kWrongCase) {
-      c.Warn(where + "\"" + k.key + "\"" + in + " is not read: these keys are written in lower case",
-             "Write " + k.suggestion + " instead of " + k.key + ".");
+      warn(k.line, where + "\"" + k.key + "\"" + in + " is not read: these keys are written in lower case",
+           "Write " + k.suggestion + " instead of " + k.key + ".");
     } else {
-      c.Warn(where + "unknown key \"" + k.key + "\"" + in + ", which the launcher ignores",
-             k.suggestion.empty() ? "Remove it; quayshell.sample.yml shows every key."
-                                  : "did you mean " + k.suggestion + "?");
+      warn(k.line, where + "unknown key \"" + k.key + "\"" + in + ", which the launcher ignores",
+           k.suggestion.empty() ? "Remove it; quayshell.sample.yml shows every key."
+                                : "did you mean " + k.suggestion + "?");
     }
   }
-
   std::vector<int> hinted;
   for (const LineHint& h : hints) {
-    c.Warn(h.text, h.fix);
+    warn(h.line, h.text, h.fix);
     hinted.push_back(h.line);
   }
   for (const EmptyEnv& e : EmptyEnvValues(text)) {
     if (std::find(hinted.begin(), hinted.end(), e.line) != hinted.end()) continue;
-    c.Warn("line " + std::to_string(e.line) + ": " + e.name + " in env comes out empty" +
-               (nomadkit::IsSecretName(e.name) ? " (a secret: its value is not shown)" : ""),
-           "Put the value in single quotes: " + e.name + ": '...'");
+    warn(e.line,
+         "line " + std::to_string(e.line) + ": " + e.name + " in env comes out empty" +
+             (nomadkit::IsSecretName(e.name) ? " (a secret: its value is not shown)" : ""),
+         "Put the value in single quotes: " + e.name + ": '...'");
   }
+  std::stable_sort(warnings.begin(), warnings.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line, finding] : warnings) c.findings.push_back(std::move(finding));
 
   const std::string& app_path = r.Cfg.Common.AppPath;
   if (!app_path.empty() && r.AppPath == app_path && !nomadkit::sys::IsAbs(app_path)) {
