@@ -188,6 +188,8 @@ class ScopedInstallDir {
     if (key_ == nullptr) return;
     RegCloseKey(key_);
     RegDeleteKeyExW(HKEY_LOCAL_MACHINE, kKey, KEY_WOW64_64KEY, 0);
+    // The parent too, unless something else lives in it.
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Oracle", KEY_WOW64_64KEY, 0);
   }
   ScopedInstallDir(const ScopedInstallDir&) = delete;
   ScopedInstallDir& operator=(const ScopedInstallDir&) = delete;
