@@ -265,8 +265,8 @@ TEST(ReportTest, Json) {
   r.version = "1.0.0";
   r.root = "D:\\dt";
   Check b{"Proxy", {}};
-  b.Warn("w", "f");
-  r.checks = {b};
+  b.Warn("w \"q\"\t\x01", "f");
+  r.checks = {b, Check{"Empty", {}}};
   EXPECT_EQ(FormatJson(r),
             "{\n"
             "  \"program\": \"quayshell-doctor\",\n"
@@ -280,10 +280,15 @@ TEST(ReportTest, Json) {
             "      \"findings\": [\n"
             "        {\n"
             "          \"verdict\": \"warn\",\n"
-            "          \"text\": \"w\",\n"
+            "          \"text\": \"w \\\"q\\\"\\t\\u0001\",\n"
             "          \"fix\": \"f\"\n"
             "        }\n"
             "      ]\n"
+            "    },\n"
+            "    {\n"
+            "      \"name\": \"Empty\",\n"
+            "      \"verdict\": \"ok\",\n"
+            "      \"findings\": []\n"
             "    }\n"
             "  ]\n"
             "}\n");

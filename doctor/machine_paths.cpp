@@ -21,12 +21,15 @@ std::string Normal(std::string_view path) {
 }  // namespace
 
 nomadkit::Result<std::vector<RecordedPath>> MachinePaths(std::string_view json) {
-  nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+  // The ordered form: the one the frame's metadata reader uses, so the
+  // program carries one JSON reader, not two.
+  using Json = nlohmann::ordered_json;
+  Json doc = Json::parse(json, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) {
     return {{}, nomadkit::Error("config.json is not a JSON object")};
   }
   std::vector<RecordedPath> out;
-  auto take = [&](const nlohmann::json& obj, const char* key, const std::string& name) {
+  auto take = [&](const Json& obj, const char* key, const std::string& name) {
     if (!obj.is_object()) return;
     auto it = obj.find(key);
     if (it != obj.end() && it->is_string()) out.push_back({name, it->get<std::string>()});

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <nlohmann/json.hpp>
 
 namespace doctor {
 namespace {
@@ -76,25 +75,68 @@ std::string FormatText(const Report& r) {
   return out;
 }
 
-std::string FormatJson(const Report& r) {
-  nlohmann::ordered_json doc;
-  doc["program"] = "quayshell-doctor";
-  doc["version"] = r.version;
-  doc["root"] = r.root;
-  doc["verdict"] = VerdictName(Worst(r));
-  doc["checks"] = nlohmann::ordered_json::array();
-  for (const Check& c : r.checks) {
-    nlohmann::ordered_json check;
-    check["name"] = c.name;
-    check["verdict"] = VerdictName(c.verdict());
-    check["findings"] = nlohmann::ordered_json::array();
-    for (const Finding& f : c.findings) {
-      check["findings"].push_back({{"verdict", VerdictName(f.verdict)}, {"text", f.text}, {"fix", f.fix}});
+namespace {
+
+// A JSON string: quotes, backslashes and control characters escaped, every
+// other byte as it is (the texts are UTF-8).
+std::string Quoted(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
     }
-    doc["checks"].push_back(std::move(check));
   }
-  // Invalid UTF-8 (a path from a broken file system) is replaced, not thrown.
-  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string FormatJson(const Report& r) {
+  // Written by hand, indented by two spaces per level: a JSON writer would
+  // cost the program more than all its checks together.
+  std::string out = "{\n";
+  out += "  \"program\": \"quayshell-doctor\",\n";
+  out += "  \"version\": " + Quoted(r.version) + ",\n";
+  out += "  \"root\": " + Quoted(r.root) + ",\n";
+  out += "  \"verdict\": " + Quoted(VerdictName(Worst(r))) + ",\n";
+  out += "  \"checks\": [";
+  for (std::size_t i = 0; i < r.checks.size(); ++i) {
+    const Check& c = r.checks[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "    {\n";
+    out += "      \"name\": " + Quoted(c.name) + ",\n";
+    out += "      \"verdict\": " + Quoted(VerdictName(c.verdict())) + ",\n";
+    out += "      \"findings\": [";
+    for (std::size_t j = 0; j < c.findings.size(); ++j) {
+      const Finding& f = c.findings[j];
+      out += j == 0 ? "\n" : ",\n";
+      out += "        {\n";
+      out += "          \"verdict\": " + Quoted(VerdictName(f.verdict)) + ",\n";
+      out += "          \"text\": " + Quoted(f.text) + ",\n";
+      out += "          \"fix\": " + Quoted(f.fix) + "\n";
+      out += "        }";
+    }
+    out += c.findings.empty() ? "]\n" : "\n      ]\n";
+    out += "    }";
+  }
+  out += r.checks.empty() ? "]\n" : "\n  ]\n";
+  return out + "}\n";
 }
 
 int ExitStatus(const Report& r) { return Worst(r) == Verdict::kFail ? 1 : 0; }
