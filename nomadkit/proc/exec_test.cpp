@@ -129,12 +129,13 @@ TEST(CmdTest, NonZeroExitIsAFailureWithTheResultFilled) {
 
 TEST(CmdTest, TimeLimit) {
   // A program that outlives its limit is stopped, with what it wrote so far;
-  // one that ends in time keeps its own result.
+  // one that ends in time keeps its own result. The limit leaves a slow
+  // start (Wine under load) time to write its first line.
   CmdOptions slow = Helping({"out", "begun", "sleep", "60000", "out", "never"});
-  slow.TimeLimit = std::chrono::milliseconds(300);
+  slow.TimeLimit = std::chrono::milliseconds(5000);
   auto [stopped, err] = Cmd(slow);
   ASSERT_TRUE(err);
-  EXPECT_EQ(err.message(), "exec: \"" + Helper() + "\": no end within 300 ms; stopped");
+  EXPECT_EQ(err.message(), "exec: \"" + Helper() + "\": no end within 5000 ms; stopped");
   EXPECT_EQ(stopped.Stdout, "begun");
   EXPECT_EQ(stopped.ExitCode, 0u);
 
