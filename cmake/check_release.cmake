@@ -1,5 +1,5 @@
 # Makes the release archive afresh, in a folder of its own, and checks what a
-# user downloads: the zip's four files, README.txt with the configuration's
+# user downloads: the zip's five files, README.txt with the configuration's
 # placeholders and Windows line ends, LICENSE.txt, and SHA256SUMS beside it.
 #
 #   cmake -DCPACK=<cpack> -DBUILD_DIR=<build folder> -DCOPYRIGHT=<line> -P check_release.cmake
@@ -26,7 +26,7 @@ get_filename_component(zip_name "${zips}" NAME)
 file(ARCHIVE_EXTRACT INPUT "${zips}" DESTINATION "${out}/unpacked")
 file(GLOB_RECURSE files RELATIVE "${out}/unpacked" "${out}/unpacked/*")
 list(SORT files)
-if(NOT files STREQUAL "LICENSE.txt;README.txt;quayshell.exe;quayshell.schema.json")
+if(NOT files STREQUAL "LICENSE.txt;README.txt;quayshell-doctor.exe;quayshell.exe;quayshell.schema.json")
   fail("the zip holds ${files}")
 endif()
 

@@ -2,14 +2,13 @@
 // folders, Git's post-install step, the Docker machine's settings and PATH,
 // runs Git Bash on Docker Toolbox's start.sh in its own console, and stops or
 // removes the Docker machine when the user leaves the shell.
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "launcher/machine_settings.h"
 #include "launcher/shell.h"
+#include "nomadkit/fatal.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/proc/exec.h"
 #include "nomadkit/sys/dll_search.h"
@@ -21,20 +20,10 @@
 namespace quayshell {
 namespace {
 
+using nomadkit::Fatal;
 using nomadkit::Log;
 using nomadkit::logging::LogLevel;
 namespace utl = nomadkit::utl;
-
-// Logs a fatal entry, which shows the error box with msg and ends the process
-// with status 1: nothing after a call runs. The entry's location is the
-// caller's.
-[[noreturn]] void Fatal(const nomadkit::Error& err, std::string_view msg,
-                        nomadkit::logging::SourceLocation loc =
-                            nomadkit::logging::SourceLocation::current()) {
-  Log->begin(LogLevel::kFatal, loc).attachError(err).send(msg);
-  // Not reached: completing a fatal entry ends the process.
-  std::_Exit(1);
-}
 
 // Stops or removes the Docker machine, as the settings ask.
 void ExitAction(const config& cfg) {

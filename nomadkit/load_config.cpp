@@ -4,32 +4,14 @@
 
 #include "nomadkit/config.h"
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/root_reader.h"
 #include "nomadkit/secrets.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
-#include "nomadkit/sys/utf8.h"
-#include "nomadkit/utl/file.h"
 
 namespace nomadkit {
-namespace {
-
-// The file as text for the "read config:" entry: a UTF-16 file is shown in
-// UTF-8 (a log line cannot hold UTF-16), everything else unchanged.
-std::string LogText(const std::string& bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-    return sys::Utf16ToUtf8(std::string_view(bytes).substr(2), sys::ByteOrder::kLittleEndian);
-  }
-  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
-    return sys::Utf16ToUtf8(std::string_view(bytes).substr(2), sys::ByteOrder::kBigEndian);
-  }
-  return bytes;
-}
-
-}  // namespace
 
 Error App::loadConfig(SettingsRecord* appcfg) {
-  const std::string cfg_path = utl::PathJoin({RootPath, ID + ".yml"});
-
   config = std::make_unique<Config>();
   if (appcfg != nullptr) config->App = appcfg;
 
@@ -38,17 +20,17 @@ Error App::loadConfig(SettingsRecord* appcfg) {
   // moment never meet a half-written sample or each other's open file.
   auto [sample, rerr] = RenderConfig(*config);
   if (rerr) return rerr;
-  if (Error err = sys::WriteFileAtomic(utl::PathJoin({RootPath, ID + ".sample.yml"}), sample)) return err;
+  if (Error err = sys::WriteFileAtomic(SamplePath(RootPath, ID), sample)) return err;
 
   // Whatever keeps the status query from succeeding, the file counts as
   // absent and the defaults stay.
-  if (sys::Stat(cfg_path).err) return {};
-
-  auto [bytes, ferr] = sys::ReadFile(cfg_path);
-  if (ferr) return ferr;
-  // Logged before parsing, so a file with errors shows too.
-  Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", MaskConfigFile(LogText(bytes)));
-  return ReadConfig(bytes, *config);
+  ConfigFile file = ReadConfigFile(ConfigPath(RootPath, ID));
+  if (!file.Exists) return {};
+  if (file.Err) return file.Err;
+  // Logged before parsing, so a file with errors shows too. A UTF-16 file
+  // is shown in UTF-8: a log line cannot hold UTF-16.
+  Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", MaskConfigFile(ConfigText(file.Bytes)));
+  return ReadConfig(file.Bytes, *config);
 }
 
 }  // namespace nomadkit

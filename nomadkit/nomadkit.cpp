@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "nomadkit/app_path.h"
-#include "nomadkit/appinfo.h"
+#include "nomadkit/root_reader.h"
 #include "nomadkit/loghook.h"
 #include "nomadkit/secrets.h"
 #include "nomadkit/dialog/msgbox.h"
@@ -65,7 +65,7 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   app->Name = std::string(name);
 
   // The root folder is the folder of the program's path as it was started.
-  auto [root, rerr] = sys::Abs(sys::Dir(sys::FirstArgument()));
+  auto [root, rerr] = ProgramRootPath();
   if (rerr) app->FatalBox(rerr);
   app->RootPath = root;
 
@@ -79,9 +79,7 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   if (cerr) app->FatalBox(cerr);
   Log = logger;
 
-  auto [json, jerr] = sys::ReadFile(utl::PathJoin({app->RootPath, "nomadinfo.json"}));
-  if (jerr) return {nullptr, jerr};
-  auto [info, ierr] = ParseAppInfo(json);
+  auto [info, ierr] = ReadAppInfo(app->RootPath);
   if (ierr) return {nullptr, ierr};
   app->Info = std::move(info);
 
@@ -107,7 +105,7 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
 
   const Common& common = app->config->Common;
   app->AppPath = ResolveAppPath(app->RootPath, common.AppPath);
-  app->DataPath = utl::PathJoin({app->RootPath, "data"});
+  app->DataPath = DataPathFor(app->RootPath);
   app->WorkingDir = app->AppPath;
 
   if (!common.Env.empty()) {

@@ -52,6 +52,15 @@ void TrimInPlace(std::string& text) {
 
 }  // namespace
 
+namespace detail {
+
+Error TimeLimitError(const CmdOptions& options) {
+  return Error("exec: \"" + options.Command + "\": no end within " +
+               std::to_string(options.TimeLimit.count()) + " ms; stopped");
+}
+
+}  // namespace detail
+
 std::string TrimSpace(std::string_view text) { return std::string(TrimmedView(text)); }
 
 Result<CmdResult> Cmd(const CmdOptions& options) {

@@ -7,13 +7,15 @@
 // filling one stream while the other is idle never stalls. The call returns
 // when the program has ended and both pipes have reached their end: a process
 // the program leaves running with those streams keeps the call waiting.
-// There is no time limit and no limit on the size of the output.
+// There is no limit on the size of the output; a time limit is optional
+// (CmdOptions::TimeLimit).
 //
 // A batch file (.bat, .cmd) and cmd.exe itself reparse their command line;
 // for them the arguments are written so that none can act as cmd syntax, and
 // one that cannot be written so (a line end) fails the start (cmdline.h).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +30,12 @@ struct CmdOptions {
   std::vector<std::string> Args;  // not counting the program itself
   std::string WorkingDir;         // empty: the caller's current folder
   bool HideWindow = false;        // Windows: STARTF_USESHOWWINDOW with SW_HIDE; no effect on POSIX
+  // Zero: none. Otherwise a program still running when it has passed is
+  // ended (on Windows with every process it started, through a job object
+  // that also ends them when the caller's process ends; on POSIX the program
+  // alone) and the call fails with "exec: \"NAME\": no end within N ms;
+  // stopped".
+  std::chrono::milliseconds TimeLimit{0};
 };
 
 struct CmdResult {
@@ -66,6 +74,9 @@ namespace detail {
 // untrimmed Stdout and Stderr. Returns the start or wait failure; a non-zero
 // exit code is not a failure here.
 Error Run(const CmdOptions& options, CmdResult* result);
+
+// The failure of a program stopped at its time limit.
+Error TimeLimitError(const CmdOptions& options);
 
 }  // namespace detail
 

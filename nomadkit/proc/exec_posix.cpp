@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
 #include <utility>
@@ -111,11 +113,32 @@ Error Run(const CmdOptions& options, CmdResult* result) {
 
   int status = 0;
   pid_t waited;
-  do {
-    waited = waitpid(pid, &status, 0);
-  } while (waited < 0 && errno == EINTR);
+  bool stopped = false;
+  if (options.TimeLimit.count() > 0) {
+    // Polled: a child's end cannot be waited for with a time-out otherwise
+    // without taking SIGCHLD from the rest of the process.
+    const auto deadline = std::chrono::steady_clock::now() + options.TimeLimit;
+    for (;;) {
+      waited = waitpid(pid, &status, WNOHANG);
+      if (waited != 0 && !(waited < 0 && errno == EINTR)) break;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        kill(pid, SIGKILL);
+        stopped = true;
+        do {
+          waited = waitpid(pid, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  } else {
+    do {
+      waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+  }
   Error err;
   if (waited < 0) err = sys::OpError("wait", sys::LastErrorCode());
+  if (stopped) err = TimeLimitError(options);
   out_drain.join();
   err_drain.join();
   result->Stdout = std::move(raw_out);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -124,6 +125,25 @@ TEST(CmdTest, NonZeroExitIsAFailureWithTheResultFilled) {
   EXPECT_EQ(result.ExitCode, 3u);
   EXPECT_EQ(result.Stdout, "partial");
   EXPECT_EQ(result.Stderr, "boom");
+}
+
+TEST(CmdTest, TimeLimit) {
+  // A program that outlives its limit is stopped, with what it wrote so far;
+  // one that ends in time keeps its own result. The limit leaves a slow
+  // start (Wine under load) time to write its first line.
+  CmdOptions slow = Helping({"out", "begun", "sleep", "60000", "out", "never"});
+  slow.TimeLimit = std::chrono::milliseconds(5000);
+  auto [stopped, err] = Cmd(slow);
+  ASSERT_TRUE(err);
+  EXPECT_EQ(err.message(), "exec: \"" + Helper() + "\": no end within 5000 ms; stopped");
+  EXPECT_EQ(stopped.Stdout, "begun");
+  EXPECT_EQ(stopped.ExitCode, 0u);
+
+  CmdOptions quick = Helping({"out", "done", "exit", "4"});
+  quick.TimeLimit = std::chrono::milliseconds(60000);
+  auto [ended, qerr] = Cmd(quick);
+  EXPECT_EQ(qerr.message(), "exit status 4");
+  EXPECT_EQ(ended.Stdout, "done");
 }
 
 TEST(QuickCmdTest, ExactFailureTexts) {

@@ -118,11 +118,24 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   }
   si.lpAttributeList = handle_list.list();
 
+  // With a time limit the program starts suspended and joins a job object
+  // before it runs, so that what it starts can be ended with it; the job
+  // also ends them all should this process end first (Ctrl+C).
+  const bool limited = options.TimeLimit.count() > 0;
+  sys::ScopedHandle job;
+  if (limited) {
+    job = sys::ScopedHandle(CreateJobObjectW(nullptr, nullptr));
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job.valid()) SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
+
   PROCESS_INFORMATION pi{};
   // No console flags: a console program shares this process's console.
   // EXTENDED_STARTUPINFO_PRESENT only says that si carries the handle list.
-  BOOL started = CreateProcessW(program.c_str(), cmdline.data(), nullptr, nullptr, TRUE,
-                                CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT,
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
+  if (limited) flags |= CREATE_SUSPENDED;
+  BOOL started = CreateProcessW(program.c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags,
                                 nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi);
   DWORD start_code = started ? 0 : GetLastError();
   // The child holds its own copies now; the pipes end when the child's go.
@@ -131,6 +144,10 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   err_write.Close();
   if (!started) return StartError(options.Command, start_code);
   sys::ScopedHandle process(pi.hProcess);
+  // Joining can fail where this process's own job allows no nested job
+  // (Windows 7); the time limit then ends the program alone.
+  const bool in_job = limited && job.valid() && AssignProcessToJobObject(job.get(), process.get());
+  if (limited) ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
 
   std::string raw_out, raw_err;
@@ -138,7 +155,19 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   std::thread err_drain(Drain, err_read.get(), &raw_err);
 
   Error err;
-  if (WaitForSingleObject(process.get(), INFINITE) == WAIT_FAILED) {
+  DWORD limit = INFINITE;
+  if (limited) {
+    limit = options.TimeLimit.count() >= static_cast<long long>(INFINITE)
+                ? INFINITE - 1
+                : static_cast<DWORD>(options.TimeLimit.count());
+  }
+  DWORD waited = WaitForSingleObject(process.get(), limit);
+  if (waited == WAIT_TIMEOUT) {
+    if (in_job) TerminateJobObject(job.get(), 1);
+    TerminateProcess(process.get(), 1);
+    WaitForSingleObject(process.get(), INFINITE);
+    err = TimeLimitError(options);
+  } else if (waited == WAIT_FAILED) {
     err = sys::OpError("wait", sys::LastErrorCode());
   }
   out_drain.join();

@@ -1,6 +1,6 @@
-// What Explorer, Task Manager and the loader read from quayshell.exe without
-// running it: the version resource, the manifest and the icon, checked
-// against the version the build was made with.
+// What Explorer, Task Manager and the loader read from quayshell.exe and
+// quayshell-doctor.exe without running them: the version resource, the
+// manifest and the icon, checked against the version the build was made with.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -112,9 +112,33 @@ struct GroupIconHeader {  // GRPICONDIR without its entries
 };
 #pragma pack(pop)
 
+// The project's programs: each carries the same kind of resources under its
+// own name.
+struct Program {
+  const char* name;
+  const char* description;
+  const char* build_path;
+};
+constexpr Program kPrograms[] = {
+    {"quayshell", "Docker Toolbox portable launcher", E2E_QUAYSHELL},
+    {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_DOCTOR},
+};
+
+// Each test runs one of these for every program (ASSERT_* end only the one).
+void CheckVersionResource(const Program& program);
+void CheckManifest(const Program& program);
+void CheckLoaderSettings(const Program& program);
+void CheckIcon(const Program& program);
+
 TEST(ResourcesE2e, VersionResourceCarriesTheBuildsVersion) {
-  Root root;
-  VersionInfo info(root.At("quayshell.exe"));
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    CheckVersionResource(program);
+  }
+}
+
+void CheckVersionResource(const Program& program) {
+  VersionInfo info(BuildPath(program.build_path));
   ASSERT_TRUE(info.present()) << "no version resource";
 
   const VS_FIXEDFILEINFO* fixed = info.Fixed();
@@ -130,17 +154,23 @@ TEST(ResourcesE2e, VersionResourceCarriesTheBuildsVersion) {
 
   EXPECT_EQ(info.Text(L"FileVersion"), E2E_VERSION);
   EXPECT_EQ(info.Text(L"ProductVersion"), E2E_VERSION);
-  EXPECT_EQ(info.Text(L"OriginalFilename"), "quayshell.exe");
-  EXPECT_EQ(info.Text(L"InternalName"), "quayshell");
+  EXPECT_EQ(info.Text(L"OriginalFilename"), std::string(program.name) + ".exe");
+  EXPECT_EQ(info.Text(L"InternalName"), program.name);
   EXPECT_EQ(info.Text(L"ProductName"), "quayshell");
-  EXPECT_EQ(info.Text(L"FileDescription"), "Docker Toolbox portable launcher");
+  EXPECT_EQ(info.Text(L"FileDescription"), program.description);
   EXPECT_EQ(info.Text(L"LegalCopyright"), "Copyright (c) 2026 the quayshell contributors");
   EXPECT_EQ(info.Text(L"CompanyName"), "the quayshell contributors");
 }
 
 TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
-  Root root;
-  Resources res(root.At("quayshell.exe"));
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    CheckManifest(program);
+  }
+}
+
+void CheckManifest(const Program& program) {
+  Resources res(BuildPath(program.build_path));
   ASSERT_NE(res.module(), nullptr);
   std::string manifest = res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
   ASSERT_FALSE(manifest.empty()) << "no manifest as resource 1";
@@ -156,7 +186,7 @@ TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
        }) {
     EXPECT_NE(manifest.find(part), std::string::npos) << part << " not in\n" << manifest;
   }
-  std::string identity = "name=\"quayshell\" version=\"" + std::string(E2E_VERSION) + ".0\"";
+  std::string identity = "name=\"" + std::string(program.name) + "\" version=\"" + std::string(E2E_VERSION) + ".0\"";
   EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
   EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
 }
@@ -172,8 +202,14 @@ std::string Setting(HANDLE context, const wchar_t* ns, const wchar_t* name) {
 }
 
 TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
-  Root root;
-  std::wstring exe = Wide(root.At("quayshell.exe"));
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    CheckLoaderSettings(program);
+  }
+}
+
+void CheckLoaderSettings(const Program& program) {
+  std::wstring exe = Wide(BuildPath(program.build_path));
   ACTCTXW actctx = {};
   actctx.cbSize = sizeof actctx;
   actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -191,8 +227,14 @@ TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
 }
 
 TEST(ResourcesE2e, IconGroupHoldsFourSizesThatLoad) {
-  Root root;
-  Resources res(root.At("quayshell.exe"));
+  for (const Program& program : kPrograms) {
+    SCOPED_TRACE(program.name);
+    CheckIcon(program);
+  }
+}
+
+void CheckIcon(const Program& program) {
+  Resources res(BuildPath(program.build_path));
   ASSERT_NE(res.module(), nullptr);
   std::string group = res.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
   ASSERT_GE(group.size(), sizeof(GroupIconHeader)) << "no icon group 1";

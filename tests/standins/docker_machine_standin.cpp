@@ -1,5 +1,6 @@
 // Stands in for docker-machine.exe: reports its arguments one per arg= line,
 // then behaves as the environment asks:
+//   DM_STANDIN_STDOUT    a line written to standard output before the report
 //   DM_STANDIN_STDERR    a text written to standard error
 //   DM_STANDIN_WAIT_FOR  a path; wait until that file exists (at most 5 minutes)
 //   DM_STANDIN_EXIT      the exit code (default 0)
@@ -19,6 +20,11 @@ int main() {
   for (int i = 1; argv != nullptr && i < argc; ++i) report.Add("arg", std::wstring(argv[i]));
   LocalFree(argv);
   report.AddProcessFacts();
+  std::string line = standin::Utf8(standin::Env(L"DM_STANDIN_STDOUT"));
+  if (!line.empty()) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  }
   report.Write();
 
   std::string err = standin::Utf8(standin::Env(L"DM_STANDIN_STDERR"));

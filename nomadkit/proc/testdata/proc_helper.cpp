@@ -10,11 +10,14 @@
 //   handle N   write "open" or "closed": whether handle (descriptor) N is open
 //   args ...   write each remaining argument as "<arg>" on a line of its own
 //   exit N     end with exit code N (all 32 bits on Windows)
+//   sleep MS   wait MS milliseconds
 // Arguments are taken the standard way (CommandLineToArgvW on Windows) and
 // written as UTF-8; output is written unconverted.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,9 @@ int main(int argc, char** argv) {
       Write(1, args[0]);
     } else if (verb == "args") {
       for (++i; i < args.size(); ++i) Write(1, "<" + args[i] + ">\n");
+    } else if (verb == "sleep") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoull(operand.c_str(), nullptr, 10)));
+      ++i;
     } else if (verb == "exit") {
       Exit(static_cast<std::uint32_t>(std::strtoul(operand.c_str(), nullptr, 10)));
     } else {

@@ -1,0 +1,7 @@
+#include "doctor/cpu.h"
+
+namespace doctor {
+
+Tristate VirtualizationEnabledInFirmware() { return Tristate::kUnknown; }
+
+}  // namespace doctor

@@ -1,0 +1,21 @@
+// The output of "VBoxManage list hostonlyifs": blocks of "Key:   value"
+// lines, one block per host-only adapter, separated by an empty line.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace doctor {
+
+struct HostOnlyIf {
+  std::string Name;
+  std::string IPAddress;
+  std::string NetworkMask;
+};
+
+// Blocks without a Name are skipped; other keys are ignored. Line ends may
+// be CR LF.
+std::vector<HostOnlyIf> ParseHostOnlyIfs(std::string_view text);
+
+}  // namespace doctor

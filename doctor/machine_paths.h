@@ -1,0 +1,32 @@
+// A Docker machine's config.json (data\storage\machines\NAME\config.json)
+// records absolute paths from when the machine was created. When the root
+// folder has moved since (a USB stick that came back with another drive
+// letter), they point at the old place and docker-machine fails.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "nomadkit/error.h"
+
+namespace doctor {
+
+struct RecordedPath {
+  std::string Key;    // "Driver.StorePath", "HostOptions.AuthOptions.CaCertPath", ...
+  std::string Value;  // as recorded
+};
+
+// Driver.StorePath and, under HostOptions.AuthOptions, StorePath, CaCertPath
+// and CertDir, those that are present as texts.
+nomadkit::Result<std::vector<RecordedPath>> MachinePaths(std::string_view json);
+
+// Whether path is storage or lies below it, compared as Windows compares
+// paths: regardless of letter case, / and \ alike, trailing separators
+// ignored.
+bool IsWithin(std::string_view path, std::string_view storage);
+
+// The recorded paths that do not lie within storage.
+std::vector<RecordedPath> MovedPaths(const std::vector<RecordedPath>& paths, std::string_view storage);
+
+}  // namespace doctor

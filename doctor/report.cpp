@@ -1,0 +1,144 @@
+#include "doctor/report.h"
+
+#include <algorithm>
+
+
+namespace doctor {
+namespace {
+
+// Enough for the longest check name, "The Docker machine".
+constexpr std::size_t kNameWidth = 20;
+constexpr std::size_t kMarkWidth = 6;
+
+std::string Pad(std::string_view s, std::size_t width) {
+  std::string out(s);
+  if (out.size() < width) out.append(width - out.size(), ' ');
+  return out;
+}
+
+Verdict Worst(const Report& r) {
+  Verdict v = Verdict::kOk;
+  for (const Check& c : r.checks) v = std::max(v, c.verdict());
+  return v;
+}
+
+}  // namespace
+
+std::string_view VerdictName(Verdict v) {
+  switch (v) {
+    case Verdict::kOk: return "ok";
+    case Verdict::kWarn: return "warn";
+    case Verdict::kFail: return "FAIL";
+  }
+  return "";
+}
+
+Verdict Check::verdict() const {
+  Verdict v = Verdict::kOk;
+  for (const Finding& f : findings) v = std::max(v, f.verdict);
+  return v;
+}
+
+std::string FormatText(const Report& r) {
+  std::string out = "quayshell-doctor " + r.version + " in " + r.root + "\n\n";
+  for (const Check& c : r.checks) {
+    const Verdict v = c.verdict();
+    std::string text;
+    std::size_t same = 0;
+    for (const Finding& f : c.findings) {
+      if (f.verdict != v) continue;
+      if (same++ == 0) text = f.text;
+    }
+    if (same > 1) text += " (+" + std::to_string(same - 1) + " more)";
+    out += "  " + Pad(VerdictName(v), kMarkWidth) + Pad(c.name, kNameWidth) + text + "\n";
+  }
+  std::size_t fails = 0, warns = 0;
+  for (const Check& c : r.checks) {
+    for (const Finding& f : c.findings) {
+      fails += f.verdict == Verdict::kFail;
+      warns += f.verdict == Verdict::kWarn;
+    }
+  }
+  out += "\n";
+  if (fails + warns == 0) return out + "Everything looks fine.\n";
+  out += std::to_string(fails) + (fails == 1 ? " problem, " : " problems, ") + std::to_string(warns) +
+         (warns == 1 ? " warning:\n" : " warnings:\n");
+  for (Verdict v : {Verdict::kFail, Verdict::kWarn}) {
+    for (const Check& c : r.checks) {
+      for (const Finding& f : c.findings) {
+        if (f.verdict != v) continue;
+        out += "  " + Pad(VerdictName(v), kMarkWidth) + c.name + ": " + f.text + "\n";
+        if (!f.fix.empty()) out += "  " + std::string(kMarkWidth, ' ') + "fix: " + f.fix + "\n";
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// A JSON string: quotes, backslashes and control characters escaped, every
+// other byte as it is (the texts are UTF-8).
+std::string Quoted(std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out = "\"";
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (ch) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += "\\u00";
+          out += kHex[c >> 4];
+          out += kHex[c & 15];
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string FormatJson(const Report& r) {
+  // Written by hand, indented by two spaces per level: a JSON writer would
+  // cost the program more than all its checks together.
+  std::string out = "{\n";
+  out += "  \"program\": \"quayshell-doctor\",\n";
+  out += "  \"version\": " + Quoted(r.version) + ",\n";
+  out += "  \"root\": " + Quoted(r.root) + ",\n";
+  out += "  \"verdict\": " + Quoted(VerdictName(Worst(r))) + ",\n";
+  out += "  \"checks\": [";
+  for (std::size_t i = 0; i < r.checks.size(); ++i) {
+    const Check& c = r.checks[i];
+    out += i == 0 ? "\n" : ",\n";
+    out += "    {\n";
+    out += "      \"name\": " + Quoted(c.name) + ",\n";
+    out += "      \"verdict\": " + Quoted(VerdictName(c.verdict())) + ",\n";
+    out += "      \"findings\": [";
+    for (std::size_t j = 0; j < c.findings.size(); ++j) {
+      const Finding& f = c.findings[j];
+      out += j == 0 ? "\n" : ",\n";
+      out += "        {\n";
+      out += "          \"verdict\": " + Quoted(VerdictName(f.verdict)) + ",\n";
+      out += "          \"text\": " + Quoted(f.text) + ",\n";
+      out += "          \"fix\": " + Quoted(f.fix) + "\n";
+      out += "        }";
+    }
+    out += c.findings.empty() ? "]\n" : "\n      ]\n";
+    out += "    }";
+  }
+  out += r.checks.empty() ? "]\n" : "\n  ]\n";
+  return out + "}\n";
+}
+
+int ExitStatus(const Report& r) { return Worst(r) == Verdict::kFail ? 1 : 0; }
+
+}  // namespace doctor

@@ -1,0 +1,69 @@
+#include "nomadkit/root_reader.h"
+
+#include "nomadkit/app_path.h"
+#include "nomadkit/appinfo.h"
+#include "nomadkit/sys/args.h"
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/path.h"
+#include "nomadkit/sys/utf8.h"
+#include "nomadkit/utl/file.h"
+
+namespace nomadkit {
+
+Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::FirstArgument())); }
+
+Result<AppInfo> ReadAppInfo(std::string_view root) {
+  auto [json, err] = sys::ReadFile(utl::PathJoin({root, "nomadinfo.json"}));
+  if (err) return {{}, err};
+  return ParseAppInfo(json);
+}
+
+std::string ConfigPath(std::string_view root, std::string_view id) {
+  return utl::PathJoin({root, std::string(id) + ".yml"});
+}
+
+std::string SamplePath(std::string_view root, std::string_view id) {
+  return utl::PathJoin({root, std::string(id) + ".sample.yml"});
+}
+
+ConfigFile ReadConfigFile(std::string_view path) {
+  ConfigFile file;
+  if (sys::Stat(path).err) return file;
+  file.Exists = true;
+  auto [bytes, err] = sys::ReadFile(path);
+  file.Bytes = std::move(bytes);
+  file.Err = err;
+  return file;
+}
+
+std::string ConfigText(std::string_view bytes) {
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
+    return sys::Utf16ToUtf8(bytes.substr(2), sys::ByteOrder::kLittleEndian);
+  }
+  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
+    return sys::Utf16ToUtf8(bytes.substr(2), sys::ByteOrder::kBigEndian);
+  }
+  return std::string(bytes);
+}
+
+std::string DataPathFor(std::string_view root) { return utl::PathJoin({root, "data"}); }
+
+RootReading ReadRoot(std::string_view root, std::string_view id, SettingsRecord* appcfg) {
+  RootReading r;
+  r.RootPath = std::string(root);
+  auto [info, ierr] = ReadAppInfo(root);
+  r.Info = std::move(info);
+  r.InfoErr = ierr;
+
+  if (appcfg != nullptr) r.Cfg.App = appcfg;
+  r.File = ReadConfigFile(ConfigPath(root, id));
+  if (r.File.Exists && !r.File.Err) {
+    r.ConfigErr = ReadConfig(r.File.Bytes, r.Cfg);
+    if (!r.ConfigErr && appcfg != nullptr) r.DecodeErr = DecodeAppSection(r.Cfg, *appcfg);
+  }
+  r.AppPath = ResolveAppPath(root, r.Cfg.Common.AppPath);
+  r.DataPath = DataPathFor(root);
+  return r;
+}
+
+}  // namespace nomadkit

@@ -1,0 +1,66 @@
+// Reading a root folder's own files without start-up's side effects: nothing
+// here writes, logs or changes the environment. Start-up reads through these
+// same functions, so a program that examines a root folder sees exactly what
+// the launcher would see.
+//
+//   RootReading r = ReadRoot("D:\\Tools\\quayshell", "quayshell", &record);
+//   if (r.ConfigErr) ...  // "yaml: line 3: ..."
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "nomadkit/config.h"
+#include "nomadkit/error.h"
+#include "nomadkit/nomadkit.h"
+#include "nomadkit/settings_record.h"
+
+namespace nomadkit {
+
+// The root folder: the folder of the program's path as its command line gives
+// it, made absolute against the current folder.
+Result<std::string> ProgramRootPath();
+
+// nomadinfo.json of the root folder, read and decoded.
+Result<AppInfo> ReadAppInfo(std::string_view root);
+
+// <root>\<id>.yml and <root>\<id>.sample.yml.
+std::string ConfigPath(std::string_view root, std::string_view id);
+std::string SamplePath(std::string_view root, std::string_view id);
+
+// The user's configuration file. One whose status cannot be queried (absent,
+// access denied, ...) counts as absent; one that exists but cannot be read
+// gives Err.
+struct ConfigFile {
+  bool Exists = false;
+  std::string Bytes;
+  Error Err;
+};
+ConfigFile ReadConfigFile(std::string_view path);
+
+// The file's bytes as UTF-8 text: a UTF-16 file (with its byte-order mark)
+// converted, anything else unchanged.
+std::string ConfigText(std::string_view bytes);
+
+// <root>\data.
+std::string DataPathFor(std::string_view root);
+
+// Everything of a root folder that start-up reads, read the same way, with
+// each step's failure kept rather than returned: a caller that reports
+// problems wants all of them. Cfg holds the defaults where nothing was read
+// and what was read before a failure otherwise; appcfg, when given, is
+// decoded into as start-up does it.
+struct RootReading {
+  std::string RootPath;
+  AppInfo Info;
+  Error InfoErr;     // nomadinfo.json unreadable or invalid
+  ConfigFile File;   // <id>.yml
+  Config Cfg;
+  Error ConfigErr;   // the YAML reader's error
+  Error DecodeErr;   // the app section does not fit appcfg
+  std::string AppPath;
+  std::string DataPath;
+};
+RootReading ReadRoot(std::string_view root, std::string_view id, SettingsRecord* appcfg);
+
+}  // namespace nomadkit
