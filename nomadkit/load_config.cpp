@@ -46,8 +46,12 @@ Error App::loadConfig(SettingsRecord* appcfg) {
 
   auto [bytes, ferr] = sys::ReadFile(cfg_path);
   if (ferr) return ferr;
+  // Every secret the file holds is masked in every entry from here on: this
+  // one, an error that quotes the file, the output of the programs run.
+  FileSecrets secrets = FindSecrets(LogText(bytes));
+  for (const std::string& text : secrets.texts) Log->addSecret(text);
   // Logged before parsing, so a file with errors shows too.
-  Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", MaskConfigFile(LogText(bytes)));
+  Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", secrets.masked);
   return ReadConfig(bytes, *config);
 }
 
