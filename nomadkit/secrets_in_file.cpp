@@ -248,28 +248,44 @@ bool ReadEntry(std::string_view text, std::size_t pos, std::size_t i, std::size_
     e.rest = after + 1;
     return true;
   }
-  if (std::string_view("{[]},#?&!*|>%@`").find(text[i]) != std::string_view::npos) return false;
+  if (std::string_view("{[]},#&!*|>%@`").find(text[i]) != std::string_view::npos) return false;
+  if ((text[i] == '?' || text[i] == ':' || text[i] == '-') && (i + 1 == end || IsBlank(text[i + 1]))) {
+    return false;
+  }
+  std::size_t colon = std::string_view::npos;
+  std::size_t eq = std::string_view::npos;
   for (std::size_t j = i; j < end; ++j) {
     char c = text[j];
-    if (c == '#' && j > pos && IsBlank(text[j - 1])) return false;  // a comment
-    if (flow && (c == ',' || c == ']' || c == '}' || c == '[' || c == '{')) return false;
+    if (c == '#' && j > pos && IsBlank(text[j - 1])) break;  // a comment
+    if (flow && std::string_view(",[]{}").find(c) != std::string_view::npos) break;
     if (c == ':') {
-      std::string_view name = text.substr(i, TrimEnd(text, i, j) - i);
-      if (IsYamlColon(text, j, end, flow) || IsSecretName(name)) {
-        e.name = name;
+      if (IsYamlColon(text, j, end, flow)) {
+        e.name = text.substr(i, TrimEnd(text, i, j) - i);
         e.sep = ':';
         e.rest = j + 1;
         return true;
       }
+      if (colon == std::string_view::npos) colon = j;
     }
-    if (c == '=' && equals) {
-      std::string_view name = text.substr(i, j - i);
-      if (name.empty() || name.find_first_of(" \t") != std::string_view::npos) return false;
+    if (c == '=' && eq == std::string_view::npos) eq = j;
+  }
+  // Not a key as YAML reads it: NAME:value after a secret name, NAME=value.
+  if (colon != std::string_view::npos && (eq == std::string_view::npos || colon < eq)) {
+    std::string_view name = text.substr(i, TrimEnd(text, i, colon) - i);
+    if (IsSecretName(name)) {
       e.name = name;
-      e.sep = '=';
-      e.rest = j + 1;
+      e.sep = ':';
+      e.rest = colon + 1;
       return true;
     }
+  }
+  if (equals && eq != std::string_view::npos) {
+    std::string_view name = text.substr(i, eq - i);
+    if (name.empty() || name.find_first_of(" \t") != std::string_view::npos) return false;
+    e.name = name;
+    e.sep = '=';
+    e.rest = eq + 1;
+    return true;
   }
   return false;
 }
@@ -742,6 +758,7 @@ bool SecretAssignment(std::string_view text, std::size_t& value) {
 struct Found {
   std::vector<Edit> parser;  // where the parser found secrets
   std::vector<Edit> lines;   // where the lines show them
+  std::vector<Edit> urls;    // URL passwords in the text, wherever they are
   bool parsed = false;       // the whole text reads as YAML
 };
 
@@ -756,7 +773,10 @@ Found FindAll(std::string_view copy, std::unordered_set<std::string>& texts) {
   std::vector<Part> parts;
   for (const auto& n : doc.nodes) {
     if (n->kind == Node::Kind::kScalar) {
-      for (const auto& [a, b] : UrlPasswordRanges(n->text)) texts.emplace(n->text.substr(a, b - a));
+      for (const auto& [a, b] : UrlPasswordRanges(n->text)) {
+        texts.emplace(n->text.substr(a, b - a));
+        parts.push_back({n.get(), a, b});
+      }
       std::size_t value = 0;
       if (SecretAssignment(n->text, value) && value < n->text.size()) {
         texts.emplace(n->text.substr(value));
@@ -782,7 +802,7 @@ Found FindAll(std::string_view copy, std::unordered_set<std::string>& texts) {
   lines.Lines();
   for (const auto& [from, to] : UrlPasswordRanges(copy)) {
     texts.emplace(copy.substr(from, to - from));
-    found.lines.push_back({from, to, std::string(kMasked)});
+    found.urls.push_back({from, to, std::string(kMasked)});
   }
   texts.merge(lines.texts());
   found.lines.insert(found.lines.end(), lines.edits().begin(), lines.edits().end());
@@ -841,6 +861,33 @@ std::string Apply(std::string_view text, std::vector<Edit> edits) {
   return out;
 }
 
+// The parser's edits and over them the others: an edit of the parser that
+// they cover but for blanks and line breaks gives way to them (a value over
+// several lines is masked line by line).
+std::string Masked(std::string_view text, const std::vector<Edit>& parser,
+                   const std::vector<Edit>& over) {
+  std::vector<std::pair<std::size_t, std::size_t>> covered;
+  for (const Edit& e : over) covered.emplace_back(e.from, e.to);
+  std::sort(covered.begin(), covered.end());
+  std::vector<Edit> all = over;
+  for (const Edit& e : parser) {
+    std::size_t p = e.from;
+    auto it = covered.begin();
+    while (p < e.to) {
+      while (it != covered.end() && it->second <= p) ++it;
+      if (it != covered.end() && it->first <= p) {
+        p = it->second;
+      } else if (IsBlank(text[p]) || text[p] == '\n' || text[p] == '\r') {
+        ++p;
+      } else {
+        break;
+      }
+    }
+    if (p < e.to) all.push_back(e);
+  }
+  return Apply(text, std::move(all));
+}
+
 }  // namespace
 
 FileSecrets FindSecrets(std::string_view text) {
@@ -848,14 +895,17 @@ FileSecrets FindSecrets(std::string_view text) {
   std::unordered_set<std::string> texts;
   Found found = FindAll(copy, texts);
 
-  std::vector<Edit> all = found.parser;
-  all.insert(all.end(), found.lines.begin(), found.lines.end());
   FileSecrets out;
-  out.masked = Apply(text, all);
+  std::vector<Edit> over = found.lines;
+  over.insert(over.end(), found.urls.begin(), found.urls.end());
+  out.masked = Masked(text, found.parser, over);
   if (found.parsed && copy == text && yaml::ParseAllUntilError(out.masked).err) {
-    // The lines were read in a way YAML does not: the parser's findings
-    // alone keep the text YAML. The logger masks the rest.
-    out.masked = Apply(text, found.parser);
+    // Something was read in a way YAML does not. A URL password "whatever it
+    // holds" may run over YAML's own text: without those first; then the
+    // parser's findings alone, which keep the text YAML. The logger masks
+    // the rest.
+    out.masked = Masked(text, found.parser, found.lines);
+    if (yaml::ParseAllUntilError(out.masked).err) out.masked = Apply(text, found.parser);
   }
 
   // Texts found in the copy hold the placeholder where the file holds bytes

@@ -102,23 +102,23 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       {"null", EnvFile("    DOCKER_PASSWORD: ~\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
       {"literal block",
        EnvFile("    DOCKER_PASSWORD: |\n      line one\n      line two\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD: |\n      xxxxx\n    HOME: /h\n")},
+       EnvFile("    DOCKER_PASSWORD: |\n      xxxxx\n      xxxxx\n    HOME: /h\n")},
       {"folded block, indicators, blank lines and a comment after",
        EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        one\n\n        two\n\n"
                "# end\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD: >+2 # xxxxx\n        xxxxx\n\n# end\n    HOME: /h\n")},
+       EnvFile("    DOCKER_PASSWORD: >+2 # xxxxx\n        xxxxx\n\n        xxxxx\n\n# end\n    HOME: /h\n")},
       // Lines end at line feeds only: the separator's line is the entry's.
       {"block header ended by a Unicode line separator",
        EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      hunter2\n      two\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n")},
       {"block at the end without a line break", EnvFile("    DOCKER_PASSWORD: |-\n      hunter2"),
        EnvFile("    DOCKER_PASSWORD: |-\n      xxxxx")},
       {"multi-line plain",
        EnvFile("    DOCKER_PASSWORD: hunter\n      two\n      three\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n    HOME: /h\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n      xxxxx\n    HOME: /h\n")},
       {"multi-line double-quoted",
        EnvFile("    DOCKER_PASSWORD: \"hunter\n      two\\\n      three\"\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n      xxxxx\n")},
       {"flow map", "common: {env: {HOME: /h, DOCKER_PASSWORD: hunter2}, args: []}\n",
        "common: {env: {HOME: /h, DOCKER_PASSWORD: xxxxx}, args: []}\n"},
       {"flow map over lines", "common:\n  env: {\n    GITHUB_TOKEN: \"ghp_1\",\n    HOME: /h }\n",
@@ -195,11 +195,13 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
     if (c.secret == nullptr) continue;
     Config cfg;
     ASSERT_FALSE(ReadConfig(c.out, cfg));
-    // A block keeps its indentation and line breaks around the mask.
+    // A value over several lines shows xxxxx on each.
     std::string value = cfg.Common.Env[c.secret];
-    value.erase(0, value.find_first_not_of(" \n"));
-    value.erase(value.find_last_not_of(" \n") + 1);
-    EXPECT_EQ(value, "xxxxx");
+    for (char& ch : value) {
+      if (ch == '\n') ch = ' ';
+    }
+    EXPECT_EQ(value.find_first_not_of("x "), std::string::npos) << value;
+    EXPECT_NE(value.find("xxxxx"), std::string::npos) << value;
   }
 }
 
