@@ -292,7 +292,7 @@ TEST(LauncherE2e, FailingPostInstallEndsBeforeTheShell) {
 // The programs the launcher runs get the configuration's secrets as they
 // are; where they print them on standard error, the log shows them masked.
 constexpr char kSecretsYml[] =
-    "common:\n  env:\n    DOCKER_PASSWORD: Zq4ss\n    HTTP_PROXY: http://jdoe:Pr0xyPw@proxy:3128\n"
+    "common:\n  env:\n    DOCKER_PASSWORD: Zq4ss\n    E2E_HTTP_PROXY: http://jdoe:Pr0xyPw@proxy:3128\n"
     "app:\n  machine:\n    on_exit_stop: true\n";
 constexpr char kPrintsSecrets[] =
     "fatal: unable to access 'http://jdoe:Pr0xyPw@proxy:3128/': token Zq4ss";
@@ -309,7 +309,7 @@ void ExpectNoSecretInTheLog(const Root& root) {
 TEST(LauncherE2e, PostInstallPrintingSecretsShowsThemMasked) {
   Root root;
   root.AddApp();
-  root.AddPostInstall(5, std::nullopt, {"DOCKER_PASSWORD", "HTTP_PROXY"}, kPrintsSecrets);
+  root.AddPostInstall(5, std::nullopt, {"DOCKER_PASSWORD", "E2E_HTTP_PROXY"}, kPrintsSecrets);
   root.Config(kSecretsYml);
 
   Outcome out = RunLauncher(root);
@@ -318,7 +318,7 @@ TEST(LauncherE2e, PostInstallPrintingSecretsShowsThemMasked) {
   auto runs = out.Of("post-install");
   ASSERT_EQ(runs.size(), 1u) << out.Describe();
   EXPECT_EQ(runs[0]->Env(""), (Vars{{"DOCKER_PASSWORD", "Zq4ss"},
-                                    {"HTTP_PROXY", "http://jdoe:Pr0xyPw@proxy:3128"}}));
+                                    {"E2E_HTTP_PROXY", "http://jdoe:Pr0xyPw@proxy:3128"}}));
   ASSERT_FALSE(out.log.empty());
   EXPECT_EQ(out.log.back().message, "Cannot initialize git");
   EXPECT_NE(out.log.back().error.find(kPrintedMasked), std::string::npos) << out.log.back().error;
@@ -336,7 +336,7 @@ TEST(LauncherE2e, DockerMachinePrintingSecretsShowsThemMasked) {
   auto shell = out.Of("bash");
   ASSERT_EQ(shell.size(), 1u) << out.Describe();
   EXPECT_EQ(shell[0]->Env("DOCKER_PASSWORD"), (Vars{{"DOCKER_PASSWORD", "Zq4ss"}}));
-  EXPECT_EQ(shell[0]->Env("HTTP_PROXY"), (Vars{{"HTTP_PROXY", "http://jdoe:Pr0xyPw@proxy:3128"}}));
+  EXPECT_EQ(shell[0]->Env("E2E_HTTP_PROXY"), (Vars{{"E2E_HTTP_PROXY", "http://jdoe:Pr0xyPw@proxy:3128"}}));
   const LogEntry* failed = out.Find("ERR", "docker-machine command error");
   ASSERT_NE(failed, nullptr) << out.Describe();
   EXPECT_NE(failed->error.find(kPrintedMasked), std::string::npos) << failed->error;
