@@ -1,19 +1,50 @@
 // A user's quayshell.yml: any bytes are read, decoded into a launcher's
 // settings and rendered back without a crash, and whatever renders reads back
 // to the same configuration. Both log entries mask their secrets without a
-// crash, and the masked text of a file that is YAML is still YAML (a value
-// with a tag other than text's aside).
+// crash; once the logger's mask has passed over them, no secret text found in
+// the file is left in either; and the masked text of a file that is YAML is
+// still YAML (a value with a tag other than text's aside).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "nomadkit/config.h"
+#include "nomadkit/logging/text_mask.h"
 #include "nomadkit/secrets.h"
 #include "nomadkit/testing/machine_record.h"
 #include "nomadkit/yaml/document.h"
+
+namespace {
+
+// Whether a secret text of the mask's length rule is left in an entry: an
+// occurrence that does not overlap a mask (text next to xxxxx may happen to
+// spell a secret again, as "xxxxxab" holds "xxab").
+void ExpectMasked(const std::vector<std::string>& secrets, const std::string& entry,
+                  const char* what) {
+  for (const std::string& s : secrets) {
+    std::size_t chars = 0;
+    for (char c : s) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    if (chars < nomadkit::logging::kMinMaskedAnywhere) continue;
+    for (std::size_t at = entry.find(s); at != std::string::npos; at = entry.find(s, at + 1)) {
+      bool touches_mask = false;
+      for (std::size_t m = entry.find("xxxxx"); m != std::string::npos && m < at + s.size();
+           m = entry.find("xxxxx", m + 1)) {
+        if (m + 5 > at) touches_mask = true;
+      }
+      if (!touches_mask) {
+        std::fprintf(stderr, "secret left in the %s entry: [%s]\n%s\n", what, s.c_str(),
+                     entry.c_str());
+        std::abort();
+      }
+    }
+  }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -25,7 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The entry shows a UTF-16 file converted to UTF-8 first; the masking
   // reads UTF-8.
   bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
-  std::string masked = nomadkit::MaskConfigFile(text);
+  nomadkit::FileSecrets found = nomadkit::FindSecrets(text);
+  const std::string& masked = found.masked;
+  nomadkit::logging::TextMask mask;
+  for (const std::string& s : found.texts) mask.Add(s);
+  if (!utf16) ExpectMasked(found.texts, mask.Apply(masked), "read config");
   if (!utf16 && !nomadkit::yaml::Parse(text).err) {
     // xxxxx cannot carry a tag such as !!int: only that error may appear.
     nomadkit::Error merr = nomadkit::yaml::Parse(masked).err;
@@ -33,6 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::fprintf(stderr, "masked text is not YAML: %s\n%s\n", merr.message().c_str(),
                    masked.c_str());
       std::abort();
+    }
+  }
+
+  // Whatever the environment gets as a secret the logger knows.
+  if (!utf16) {
+    for (const auto& [name, value] : cfg.Common.Env) {
+      if (!nomadkit::IsSecretName(name) || value.empty()) continue;
+      bool known = false;
+      for (const std::string& s : found.texts) known = known || s == value;
+      if (!known) {
+        std::fprintf(stderr, "secret %s not found: [%s]\n", name.c_str(), value.c_str());
+        std::abort();
+      }
     }
   }
 
@@ -44,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "the entry does not render: %s\n", lerr.message().c_str());
     std::abort();
   }
+  if (!utf16) ExpectMasked(found.texts, mask.Apply(entry), "Configuration");
 
   // What renders reads back; from then on reading and rendering are a fixed
   // point (the first text may show the launcher's record in field order, the

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/secrets.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/testing/capture_writer.h"
@@ -87,6 +88,100 @@ TEST_F(LoadConfigTest, SecretEnvValuesMaskedInUtf16FilesToo) {
   EXPECT_FALSE(Logged("nter2"));
   EXPECT_EQ(app_.configuration()->Common.Env.at("\xC3\x84_TOKEN"), "h\xC3\xBCnter2");
   EXPECT_EQ(Read("quayshell.yml"), utf16);
+}
+
+// Files as people write them, each with the secret Zq4ss: from "read
+// config:" to the error of a file that cannot be used and the output of a
+// program run afterwards, no entry shows it, while the configuration keeps
+// the real value.
+TEST_F(LoadConfigTest, NoSecretTextInAnyEntryHoweverTheFileIsWritten) {
+  const std::string env = "common:\n  env:\n";
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* var = nullptr;    // a common.env entry and its real value,
+    const char* value = nullptr;  // or nullptr where the file cannot be used
+    std::string secret = "Zq4ss";  // the whole secret, as a program prints it
+  } const cases[] = {
+      // URL passwords.
+      {"domain user", env + "    HTTP_PROXY: http://CORP\\jdoe:Zq4ss@proxy:8080\n", "HTTP_PROXY",
+       "http://CORP\\jdoe:Zq4ss@proxy:8080"},
+      {"raw # in the password", env + "    HTTPS_PROXY: http://jdoe:p#Zq4ss@proxy:3128\n",
+       "HTTPS_PROXY", "http://jdoe:p#Zq4ss@proxy:3128", "p#Zq4ss"},
+      {"blank, quote, slash and ? in the password",
+       env + "    http_proxy: \"http://jdoe:a b/?'Zq4ss@proxy\"\n", "http_proxy",
+       "http://jdoe:a b/?'Zq4ss@proxy", "a b/?'Zq4ss"},
+      {"proxy without a scheme", env + "    HTTP_PROXY: jdoe:Zq4ss@proxy:3128\n", "HTTP_PROXY",
+       "jdoe:Zq4ss@proxy:3128"},
+      // Text that YAML does not read as the value.
+      {"a tag", env + "    DOCKER_PASSWORD: !Zq4ss\n", "DOCKER_PASSWORD", ""},
+      {"an anchor", env + "    DOCKER_PASSWORD: &Zq4ss\n", "DOCKER_PASSWORD", ""},
+      {"a comment after the value", env + "    GITHUB_TOKEN: new # was Zq4ss\n", "GITHUB_TOKEN",
+       "new"},
+      {"an old secret commented out", "# GITHUB_TOKEN: Zq4ss\n" + env + "    GITHUB_TOKEN: new\n",
+       "GITHUB_TOKEN", "new"},
+      // Secrets outside common.env.
+      {"env at the top level", "env:\n  DOCKER_PASSWORD: Zq4ss\n"},
+      {"entries level with env", "common:\n  env:\n  DOCKER_PASSWORD: Zq4ss\n"},
+      {"Env", "common:\n  Env:\n    DOCKER_PASSWORD: Zq4ss\n"},
+      {"a group map", env + "    docker:\n      DOCKER_PASSWORD: Zq4ss\n"},
+      {"a NAME=value list", env + "    - DOCKER_PASSWORD=Zq4ss\n"},
+      {"a second document", env + "    HOME: /h\n---\n" + env + "    DOCKER_PASSWORD: Zq4ss\n",
+       "HOME", "/h"},
+      {"a password under app", "app:\n  machine:\n    password: Zq4ss\n"},
+      // Files that do not parse.
+      {"a byte that is not UTF-8", "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: Zq4ss}}\n"},
+      {"anchors and copies after such a byte",
+       "# f\xFCr\n" + env + "    DOCKER_PASSWORD: &pw Zq4ss\n    COPY: *pw\n  args: [*pw]\n"},
+      {"no blank after the colon", env + "    DOCKER_PASSWORD:Zq4ss\n    HOME: /h\n"},
+      {"a key pasted without indentation",
+       env + "    SSH_KEY: |\n-----BEGIN KEY-----\nZq4ss\n-----END KEY-----\n"},
+      {"a token wrapped onto the next line", env + "    GITHUB_TOKEN: ghp_\nZq4ss\n    HOME: /h\n"},
+      // Error texts that quote the file.
+      {"an unknown anchor", env + "    DOCKER_PASSWORD: *Zq4ss\n"},
+      {"a tag that does not fit", env + "    API_KEY: !!int Zq4ss\n"},
+      {"a long value abbreviated", env + "    API_KEY: !!int Zq4ss_and_more\n", nullptr, nullptr,
+       "Zq4ss_and_more"},
+      {"a value of the wrong kind", env + "    API_KEY: Zq4ss\n  args: Zq4ss\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto capture = std::make_shared<Capture>();
+    logging::EventLogger logger(capture, logging::LogLevel::kDebug, {});
+    Log = &logger;
+    App app;
+    app.ID = "quayshell";
+    app.RootPath = root_.path();
+    testutil::AppRecord record;
+    Write("quayshell.yml", c.file);
+
+    // Start-up as NewWithCfg and the launcher go through it.
+    Error err = app.loadConfig(&record);
+    if (!err) err = DecodeAppSection(*app.configuration(), record);
+    if (!err) {
+      auto [rendered, rerr] = RenderConfigForLog(*app.configuration());
+      ASSERT_FALSE(rerr);
+      Log->begin(logging::LogLevel::kInfo).sendf("Configuration:\n%s", rendered);
+    } else {
+      Log->begin(logging::LogLevel::kError)
+          .attachError(err)
+          .send("Cannot initialize application. See log file for more info.");
+    }
+    // A program that prints the secret and a proxy URL on standard error.
+    Log->begin(logging::LogLevel::kError)
+        .attachError(Error("exit status 1: fatal: unable to access 'http://jdoe:" + c.secret +
+                           "@proxy:3128/': denied for " + c.secret))
+        .send("Git post-install error");
+
+    ASSERT_EQ(capture->entries.size(), 3u);
+    for (const std::string& e : capture->entries) EXPECT_EQ(e.find("Zq4ss"), std::string::npos) << e;
+    if (c.var == nullptr) {
+      EXPECT_TRUE(err || app.configuration()->Common.Env.empty());
+    } else {
+      ASSERT_FALSE(err) << err.message();
+      EXPECT_EQ(app.configuration()->Common.Env.at(c.var), c.value);
+    }
+  }
 }
 
 TEST_F(LoadConfigTest, EntryIsLoggedBeforeParsing) {

@@ -111,7 +111,11 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   if (!common.Env.empty()) {
     Log->begin(LogLevel::kInfo).send("Setting environment variables from config...");
     for (const auto& [key, value] : common.Env) {
-      utl::OverrideEnv(key, app->extendPlaceholders(value));
+      std::string expanded = app->extendPlaceholders(value);
+      // A placeholder makes a secret another text: that one is kept out of
+      // the log too.
+      if (IsSecretName(key)) Log->addSecret(expanded);
+      utl::OverrideEnv(key, expanded);
     }
   }
   return {app, {}};

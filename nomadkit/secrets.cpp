@@ -1,13 +1,13 @@
-// Which names hold secrets, the "Configuration:" entry with its secrets
-// masked, and URL passwords.
+// Which names hold secrets, URL and proxy passwords, and the "Configuration:"
+// entry with its secrets masked.
 #include "nomadkit/secrets.h"
 
-#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/url_passwords.h"
 #include "nomadkit/yaml/value.h"
 #include "nomadkit/yaml/writer.h"
 
@@ -68,15 +68,78 @@ bool IsSchemeChar(char c) {
 
 bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool EndsAuthority(char c) { return std::strchr("/?#\"'`<>\\ \t\r\n", c) != nullptr || c == '\0'; }
+bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// Where the user name of user info ends: the first colon, unless something
+// that no user name holds comes first.
+std::size_t UserInfoColon(std::string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == ':') return i;
+    if (c == '/' || c == '?' || c == '#' || c == '@' || c == ' ' || c == '\t' || IsLineBreak(c)) break;
+  }
+  return std::string_view::npos;
+}
 
 }  // namespace
 
 bool IsSecretName(std::string_view name) {
-  for (std::string_view part : {"PASSWORD", "PASSWD", "SECRET", "TOKEN", "CREDENTIAL"}) {
+  for (std::string_view part : {"PASS", "SECRET", "TOKEN", "CREDENTIAL", "PRIVATE", "APIKEY", "API_KEY"}) {
     if (ContainsFold(name, part)) return true;
   }
-  return sys::EndsWithFold(name, "_KEY");
+  return sys::EndsWithFold(name, "_KEY") || sys::EndsWithFold(name, "_PWD") ||
+         sys::EndsWithFold(name, "_AUTH");
+}
+
+bool IsProxyName(std::string_view name) { return sys::EndsWithFold(name, "_PROXY"); }
+
+std::vector<std::pair<std::size_t, std::size_t>> UrlPasswordRanges(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  std::size_t from = 0;
+  for (std::size_t sep = text.find("://"); sep != std::string_view::npos; sep = text.find("://", from)) {
+    from = sep + 3;
+    std::size_t scheme = sep;
+    while (scheme > 0 && IsSchemeChar(text[scheme - 1])) --scheme;
+    while (scheme < sep && !IsAlpha(text[scheme])) ++scheme;  // a scheme begins with a letter
+    if (scheme == sep) continue;
+    // The rest of the line, up to the next URL.
+    std::size_t end = from;
+    while (end < text.size() && !IsLineBreak(text[end])) ++end;
+    std::size_t next = text.substr(0, end).find("://", from);
+    if (next != std::string_view::npos) end = next;
+    std::string_view rest = text.substr(from, end - from);
+    std::size_t colon = UserInfoColon(rest);
+    std::size_t at = rest.rfind('@');
+    if (colon == std::string_view::npos || at == std::string_view::npos || at <= colon + 1) continue;
+    out.emplace_back(from + colon + 1, from + at);
+    from += at;
+  }
+  return out;
+}
+
+bool ProxyPasswordRange(std::string_view text, std::size_t& from, std::size_t& to) {
+  if (text.find("://") != std::string_view::npos) return false;
+  std::size_t colon = UserInfoColon(text);
+  std::size_t at = text.rfind('@');
+  if (colon == 0 || colon == std::string_view::npos || at == std::string_view::npos ||
+      at <= colon + 1) {
+    return false;
+  }
+  from = colon + 1;
+  to = at;
+  return true;
+}
+
+std::string MaskUrlPasswords(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  for (const auto& [from, to] : UrlPasswordRanges(text)) {
+    out.append(text.substr(i, from - i));
+    out += kMasked;
+    i = to;
+  }
+  out.append(text.substr(i));
+  return out;
 }
 
 Result<std::string> RenderConfigForLog(const Config& cfg) {
@@ -86,20 +149,33 @@ Result<std::string> RenderConfigForLog(const Config& cfg) {
   std::unordered_set<std::string> secrets;
   bool any = false;
   for (const auto& [name, value] : cfg.Common.Env) {
-    if (!IsSecretName(name)) continue;
+    bool proxy = false;
+    std::size_t from = 0, to = 0;
+    if (IsProxyName(name) && ProxyPasswordRange(value, from, to)) proxy = true;
+    if (!IsSecretName(name) && !proxy) continue;
     any = true;
-    if (!value.empty()) secrets.insert(value);
+    if (IsSecretName(name) && !value.empty()) secrets.insert(value);
   }
   if (any) {
-    // The secrets' own entries, by name.
+    // The secrets' own entries, by name, and proxy passwords.
     const Value* common = tree.Find("common");
     const Value* env = common != nullptr ? common->Find("env") : nullptr;
     if (env != nullptr && env->kind() == Value::Kind::kMap) {
       Value::Map entries;
       entries.reserve(env->as_map().size());
       for (const auto& [k, v] : env->as_map()) {
-        bool secret = k.kind() == Value::Kind::kText && IsSecretName(k.as_text());
-        entries.emplace_back(k, secret ? Value::Text(std::string(kMasked)) : v);
+        const bool named = k.kind() == Value::Kind::kText;
+        std::size_t from = 0, to = 0;
+        if (named && IsSecretName(k.as_text())) {
+          entries.emplace_back(k, Value::Text(std::string(kMasked)));
+        } else if (named && IsProxyName(k.as_text()) && v.kind() == Value::Kind::kText &&
+                   ProxyPasswordRange(v.as_text(), from, to)) {
+          std::string text = v.as_text();
+          text.replace(from, to - from, kMasked);
+          entries.emplace_back(k, Value::Text(std::move(text)));
+        } else {
+          entries.emplace_back(k, v);
+        }
       }
       Value masked_common = *common;
       masked_common.Set(Value::Text("env"), Value::MakeMap(std::move(entries)));
@@ -111,37 +187,6 @@ Result<std::string> RenderConfigForLog(const Config& cfg) {
   auto [text, werr] = yaml::Write(tree);
   if (werr) return {{}, werr};
   return {MaskUrlPasswords(text), {}};
-}
-
-std::string MaskUrlPasswords(std::string_view text) {
-  std::string out;
-  std::size_t i = 0;
-  for (;;) {
-    std::size_t sep = text.find("://", i);
-    if (sep == std::string_view::npos) break;
-    std::size_t scheme = sep;
-    while (scheme > i && IsSchemeChar(text[scheme - 1])) --scheme;
-    while (scheme < sep && !IsAlpha(text[scheme])) ++scheme;  // a scheme begins with a letter
-    std::size_t host = sep + 3;
-    std::size_t end = host;
-    while (end < text.size() && !EndsAuthority(text[end])) ++end;
-    std::string_view authority = text.substr(host, end - host);
-    // The user info ends at the authority's last '@'; its password starts
-    // after the first ':' in it.
-    std::size_t at = authority.rfind('@');
-    std::size_t colon = authority.find(':');
-    if (scheme < sep && at != std::string_view::npos && colon != std::string_view::npos &&
-        colon + 1 < at) {
-      out += text.substr(i, host + colon + 1 - i);
-      out += kMasked;
-      i = host + at;
-    } else {
-      out += text.substr(i, host - i);
-      i = host;
-    }
-  }
-  out += text.substr(i);
-  return out;
 }
 
 }  // namespace nomadkit

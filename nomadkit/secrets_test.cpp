@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "nomadkit/config.h"
@@ -40,20 +41,28 @@ TEST(SecretsTest, NamesThatAreAndAreNotSecrets) {
       {"Client_Secret", true},
       {"tokenFile", true},  // contained anywhere
       {"PASSWORDLESS", true},
+      {"PASSPHRASE", true},
+      {"DB_PASS", true},
+      {"PASS", true},
+      {"SSH_PRIVATE_FILE", true},
+      {"STRIPE_APIKEY", true},
+      {"API_KEYS", true},
+      {"MYSQL_PWD", true},
+      {"registry_auth", true},
       {"_KEY", true},
       {"PWD", false},  // the shell's current folder
       {"OLDPWD", false},
-      {"PASS", false},
-      {"PASSWRD", false},
-      {"PASSW0RD", false},
+      {"PWD_HINT", false},
+      {"KEYBOARD_LAYOUT", false},
+      {"MONKEY", false},
       {"KEY", false},  // _KEY only at the end
       {"KEYS", false},
-      {"API_KEYS", false},
       {"AWS_ACCESS_KEY_ID", false},
-      {"MONKEY", false},
       {"KEY_FILE", false},
+      {"AUTHOR", false},
       {"TOKE", false},
       {"HOME", false},
+      {"HTTP_PROXY", false},
       {"", false},
   };
   for (const auto& c : cases) {
@@ -83,7 +92,7 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       {"plain", EnvFile("    DOCKER_PASSWORD: hunter2\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n    HOME: /h\n")},
       {"plain with a comment", EnvFile("    DOCKER_PASSWORD: hunter2  # mine\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx  # mine\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx # xxxxx\n")},
       {"single-quoted", EnvFile("    DOCKER_PASSWORD: 'it''s #1'\n"),
        EnvFile("    DOCKER_PASSWORD: 'xxxxx'\n")},
       {"double-quoted with escapes", EnvFile("    DOCKER_PASSWORD: \"hun\\x74er\\\"2\"\n"),
@@ -93,22 +102,23 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       {"null", EnvFile("    DOCKER_PASSWORD: ~\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
       {"literal block",
        EnvFile("    DOCKER_PASSWORD: |\n      line one\n      line two\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD: |\n      xxxxx\n    HOME: /h\n")},
+       EnvFile("    DOCKER_PASSWORD: |\n      xxxxx\n      xxxxx\n    HOME: /h\n")},
       {"folded block, indicators, blank lines and a comment after",
        EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        one\n\n        two\n\n"
                "# end\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        xxxxx\n\n# end\n    HOME: /h\n")},
+       EnvFile("    DOCKER_PASSWORD: >+2 # xxxxx\n        xxxxx\n\n        xxxxx\n\n# end\n    HOME: /h\n")},
+      // Lines end at line feeds only: the separator's line is the entry's.
       {"block header ended by a Unicode line separator",
        EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      hunter2\n      two\n"),
-       EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n")},
       {"block at the end without a line break", EnvFile("    DOCKER_PASSWORD: |-\n      hunter2"),
        EnvFile("    DOCKER_PASSWORD: |-\n      xxxxx")},
       {"multi-line plain",
        EnvFile("    DOCKER_PASSWORD: hunter\n      two\n      three\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n    HOME: /h\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n      xxxxx\n    HOME: /h\n")},
       {"multi-line double-quoted",
        EnvFile("    DOCKER_PASSWORD: \"hunter\n      two\\\n      three\"\n"),
-       EnvFile("    DOCKER_PASSWORD: \"xxxxx\"\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n      xxxxx\n")},
       {"flow map", "common: {env: {HOME: /h, DOCKER_PASSWORD: hunter2}, args: []}\n",
        "common: {env: {HOME: /h, DOCKER_PASSWORD: xxxxx}, args: []}\n"},
       {"flow map over lines", "common:\n  env: {\n    GITHUB_TOKEN: \"ghp_1\",\n    HOME: /h }\n",
@@ -117,7 +127,7 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        EnvFile("    DOCKER_PASSWORD: !!str xxxxx\n")},
       {"anchor, tag and value on the next line",
        EnvFile("    DOCKER_PASSWORD: &pw !!str\n      hunter2\n"),
-       EnvFile("    DOCKER_PASSWORD: &pw !!str\n      xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: !!str\n      xxxxx\n")},
       {"value right after its anchor", EnvFile("    DOCKER_PASSWORD: &pw?x\n    COPY: *pw\n"),
        EnvFile("    DOCKER_PASSWORD: &pw xxxxx\n    COPY: *pw\n")},
       {"name quoted with an escape", EnvFile("    \"DOCKER_\\x50ASSWORD\": hunter2\n"),
@@ -128,13 +138,13 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       // there, as args shows the same text.
       {"alias to a value written in args",
        "common:\n  args: [&pw hunter2, x]\n  env:\n    DOCKER_PASSWORD: *pw\n",
-       "common:\n  args: [&pw xxxxx, x]\n  env:\n    DOCKER_PASSWORD: *pw\n"},
+       "common:\n  args: [&pw xxxxx, x]\n  env:\n    DOCKER_PASSWORD: xxxxx\n"},
       {"anchored value used again elsewhere",
        EnvFile("    DOCKER_PASSWORD: &pw hunter2\n    OTHER: *pw\n") + "  args: [*pw]\n",
        EnvFile("    DOCKER_PASSWORD: &pw xxxxx\n    OTHER: *pw\n") + "  args: [*pw]\n"},
       {"merged from a mapping elsewhere",
-       "x-secrets: &s\n  DOCKER_PASSWORD: hunter2\n  HOME: /h\ncommon:\n  env:\n    <<: *s\n",
-       "x-secrets: &s\n  DOCKER_PASSWORD: xxxxx\n  HOME: /h\ncommon:\n  env:\n    <<: *s\n"},
+       "x-shared: &s\n  DOCKER_PASSWORD: hunter2\n  HOME: /h\ncommon:\n  env:\n    <<: *s\n",
+       "x-shared: &s\n  DOCKER_PASSWORD: xxxxx\n  HOME: /h\ncommon:\n  env:\n    <<: *s\n"},
       {"merged from a list of mappings, one merging another",
        "a: &a {GITHUB_TOKEN: t1}\nb: &b {<<: *a, X: y}\nc: &c {DOCKER_PASSWORD: p2}\n"
        "common:\n  env:\n    <<: [*b, *c]\n",
@@ -168,7 +178,13 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" +
            EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"xxxxx\"\n")},
       {"a value of the wrong kind", EnvFile("    DOCKER_PASSWORD: [hunter2, {a: b}]\n"),
-       EnvFile("    DOCKER_PASSWORD: [xxxxx, {xxxxx: xxxxx}]\n"), nullptr},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+      {"a map of the wrong kind below the name",
+       EnvFile("    DOCKER_PASSWORD:\n      user: bob\n      pass: hunter2\n    HOME: /h\n"),
+       EnvFile("    DOCKER_PASSWORD:\n      xxxxx\n      xxxxx\n    HOME: /h\n"), nullptr},
+      {"a list at the name's indentation",
+       "common:\n  env:\n  DOCKER_PASSWORD:\n  - hunter2\n  - two\n",
+       "common:\n  env:\n  DOCKER_PASSWORD:\n  - xxxxx\n  - xxxxx\n", nullptr},
       {"a URL password as well",
        EnvFile("    HTTP_PROXY: http://me:pw@proxy:3128\n    DOCKER_PASSWORD: x\n"),
        EnvFile("    HTTP_PROXY: http://me:xxxxx@proxy:3128\n    DOCKER_PASSWORD: xxxxx\n")},
@@ -179,30 +195,100 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
     if (c.secret == nullptr) continue;
     Config cfg;
     ASSERT_FALSE(ReadConfig(c.out, cfg));
-    // A block keeps its indentation and line breaks around the mask.
+    // A value over several lines shows xxxxx on each.
     std::string value = cfg.Common.Env[c.secret];
-    value.erase(0, value.find_first_not_of(" \n"));
-    value.erase(value.find_last_not_of(" \n") + 1);
-    EXPECT_EQ(value, "xxxxx");
+    for (char& ch : value) {
+      if (ch == '\n') ch = ' ';
+    }
+    EXPECT_EQ(value.find_first_not_of("x "), std::string::npos) << value;
+    EXPECT_NE(value.find("xxxxx"), std::string::npos) << value;
+  }
+}
+
+// Secret names anywhere in the file, and what the file writes after them
+// however YAML reads it: the entry shows xxxxx there, and the logger gets
+// the secret text (Zq4ss in each case).
+TEST(SecretsTest, EveryPlaceAndFormOfASecret) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+    const char* secret = "Zq4ss";
+  } const cases[] = {
+      {"a tag", EnvFile("    DOCKER_PASSWORD: !Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+      {"an anchor", EnvFile("    DOCKER_PASSWORD: &Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+      {"an alias", EnvFile("    DOCKER_PASSWORD: *Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+      {"a comment", EnvFile("    DOCKER_PASSWORD: #Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: # xxxxx\n")},
+      {"a comment after the value", EnvFile("    GITHUB_TOKEN: new # was Zq4ss\n"),
+       EnvFile("    GITHUB_TOKEN: xxxxx # xxxxx\n")},
+      {"a commented-out entry", "# GITHUB_TOKEN: Zq4ss\n" + EnvFile("    #export API_KEY=Zq4ss\n"),
+       "# GITHUB_TOKEN: xxxxx\n" + EnvFile("    #export API_KEY=xxxxx\n")},
+      {"env at the top level", "env:\n  DOCKER_PASSWORD: Zq4ss\n", "env:\n  DOCKER_PASSWORD: xxxxx\n"},
+      {"entries level with env", "common:\n  env:\n  DOCKER_PASSWORD: Zq4ss\n",
+       "common:\n  env:\n  DOCKER_PASSWORD: xxxxx\n"},
+      {"Env", "common:\n  Env:\n    db_pass: Zq4ss\n", "common:\n  Env:\n    db_pass: xxxxx\n"},
+      {"a group map in env", EnvFile("    docker:\n      DOCKER_PASSWORD: Zq4ss\n"),
+       EnvFile("    docker:\n      DOCKER_PASSWORD: xxxxx\n")},
+      {"NAME=value items", EnvFile("    - DOCKER_PASSWORD=Zq4ss\n    - HOME=/h\n") +
+                               "  args: [\"--password=Zq4ss\", 'MYSQL_PWD=Zq4ss']\n",
+       EnvFile("    - DOCKER_PASSWORD=xxxxx\n    - HOME=/h\n") +
+           "  args: [\"--password=xxxxx\", 'MYSQL_PWD=xxxxx']\n"},
+      {"a second document", "common: {}\n---\ncommon:\n  env: {SSH_PRIVATE: \"Zq4ss\"}\n",
+       "common: {}\n---\ncommon:\n  env: {SSH_PRIVATE: \"xxxxx\"}\n"},
+      {"a key under app", "app:\n  machine:\n    name: x\n    password: Zq4ss\n",
+       "app:\n  machine:\n    name: x\n    password: xxxxx\n"},
+      {"a proxy without a scheme", EnvFile("    HTTP_PROXY: jdoe:Zq4ss@proxy:3128\n") +
+                                       "# https_proxy=me:Zq4ss@proxy\n",
+       EnvFile("    HTTP_PROXY: jdoe:xxxxx@proxy:3128\n") + "# https_proxy=me:xxxxx@proxy\n"},
+      {"a URL password with a blank and a hash",
+       EnvFile("    HTTP_PROXY: \"http://CORP\\\\jdoe:Zq4ss #1@proxy\"\n"),
+       EnvFile("    HTTP_PROXY: \"http://CORP\\\\jdoe:xxxxx@proxy\"\n"), "Zq4ss #1"},
+      // Files that do not parse.
+      {"a byte that is not UTF-8 before a flow map",
+       "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: Zq4ss, X: &a y}, args: [*a]}\n",
+       "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: xxxxx, X: &a y}, args: [*a]}\n"},
+      {"no blank after the colon", EnvFile("    DOCKER_PASSWORD:Zq4ss\n    HOME: /h\n"),
+       EnvFile("    DOCKER_PASSWORD:xxxxx\n    HOME: /h\n")},
+      {"a key pasted without indentation",
+       EnvFile("    SSH_KEY: |\n-----BEGIN KEY-----\nZq4ssAAAA\n-----END KEY-----\n    HOME: /h\n"),
+       EnvFile("    SSH_KEY: |\nxxxxx\nxxxxx\nxxxxx\n    HOME: /h\n"), "Zq4ssAAAA"},
+      {"a token wrapped onto the next line",
+       EnvFile("    GITHUB_TOKEN: ghp_\nZq4ss\n    HOME: /h\n") + "  args: [\n",
+       EnvFile("    GITHUB_TOKEN: xxxxx\nxxxxx\n    HOME: /h\n") + "  args: [\n"},
+      {"a one-line flow map after the error",
+       "common:\n  args: [\n  env: {HOME: /h, API_KEY: 'Zq4ss', X: [a, b]}\n",
+       "common:\n  args: [\n  env: {HOME: /h, API_KEY: 'xxxxx', X: [a, b]}\n"},
+      {"a NUL byte in the value", std::string("common:\n  env:\n    A_TOKEN: Zq4ss\0\n", 35),
+       "common:\n  env:\n    A_TOKEN: xxxxx\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileSecrets found = FindSecrets(c.in);
+    EXPECT_EQ(found.masked, c.out);
+    EXPECT_NE(std::find(found.texts.begin(), found.texts.end(), c.secret), found.texts.end());
+    EXPECT_EQ(MaskConfigFile(c.in), found.masked);
   }
 }
 
 TEST(SecretsTest, ValuesLeftAsTheyAre) {
   const char* const files[] = {
-      // Not a common.env entry.
-      "app:\n  machine:\n    name: x\n    DOCKER_PASSWORD: hunter2\n",
-      "env:\n  DOCKER_PASSWORD: hunter2\n",
-      "Common:\n  env:\n    DOCKER_PASSWORD: hunter2\n",
-      "common:\n  Env:\n    DOCKER_PASSWORD: hunter2\n",
-      "common:\n  args: [DOCKER_PASSWORD, GITHUB_TOKEN=ghp_1]\n",
+      "common:\n  args: [DOCKER_PASSWORD, GITHUB_TOKEN]\n",
+      "app:\n  machine:\n    name: x\n    PWD: /h\n    KEYBOARD_LAYOUT: de\n",
+      "# the token below is read by the launcher\n# see https://example.com/a:b@c\n",
       // A value that is not written at all.
       "common:\n  env:\n    DOCKER_PASSWORD:\n    HOME: /h\n",
-      "common:\n  env:\n    DOCKER_PASSWORD: &a\n    HOME: /h\n",
   };
   for (const char* file : files) EXPECT_EQ(MaskConfigFile(file), file);
   // An empty secret has nothing to hide elsewhere.
-  EXPECT_EQ(MaskConfigFile("common:\n  env:\n    DOCKER_PASSWORD: ''\n  args: ['', \"\", ~]\n"),
-            "common:\n  env:\n    DOCKER_PASSWORD: 'xxxxx'\n  args: ['', \"\", ~]\n");
+  FileSecrets empty = FindSecrets("common:\n  env:\n    DOCKER_PASSWORD: ''\n  args: ['', \"\", ~]\n");
+  EXPECT_EQ(empty.masked, "common:\n  env:\n    DOCKER_PASSWORD: 'xxxxx'\n  args: ['', \"\", ~]\n");
+  EXPECT_TRUE(empty.texts.empty());
+}
+
+// Error texts quote a long value abbreviated: that form is a secret text too.
+TEST(SecretsTest, AbbreviatedFormsForErrorTexts) {
+  FileSecrets found = FindSecrets(EnvFile("    API_KEY: !!int ghp_1234567890\n"));
+  EXPECT_NE(std::find(found.texts.begin(), found.texts.end(), "ghp_123..."), found.texts.end());
 }
 
 // The same text as a secret's value elsewhere, an alias or a copy, is
@@ -231,7 +317,7 @@ TEST(SecretsTest, SameTextElsewhere) {
             "    PIN_SECRET: 'xxxxx'\n"
             "    COPY: xxxxx\n"
             "    NOTE: 'not hunter2'\n"
-            "  args: [xxxxx, \"xxxxx\", --password=hunter2, *pw, xxxxx]\n"
+            "  args: [xxxxx, \"xxxxx\", --password=xxxxx, *pw, xxxxx]\n"
             "  app_path: xxxxx\n"
             "app:\n"
             "  machine:\n"
@@ -317,8 +403,8 @@ TEST(SecretsTest, FileThatCannotBeRead) {
        "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: hunter2 # mine\n"
        "    'GITHUB_TOKEN' : \"ghp 1\"\n    SSH_KEY: |\n      line1\n\n      line2\n    PWD: /h\n"
        "  args:\n  - API_KEY: k\n  - x\n",
-       "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: xxxxx\n"
-       "    'GITHUB_TOKEN' : xxxxx\n    SSH_KEY: xxxxx\n      xxxxx\n\n      xxxxx\n    PWD: /h\n"
+       "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: xxxxx # xxxxx\n"
+       "    'GITHUB_TOKEN' : \"xxxxx\"\n    SSH_KEY: |\n      xxxxx\n\n      xxxxx\n    PWD: /h\n"
        "  args:\n  - API_KEY: xxxxx\n  - x\n"},
       {"secret read before the error", "common: {env: {DOCKER_PASSWORD: hunter2}, args: [}\n",
        "common: {env: {DOCKER_PASSWORD: xxxxx}, args: [}\n"},
@@ -350,7 +436,11 @@ TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
       {"two: http://a:b@h1 http://c:d@h2", "two: http://a:xxxxx@h1 http://c:xxxxx@h2"},
       {"none: http://host:3128/", "none: http://host:3128/"},
       {"user only: http://user@host", "user only: http://user@host"},
-      {"empty password: http://user:@host", "empty password: http://user:@host"},
+      {"empty: http://user:@host", "empty: http://user:@host"},
+      {"domain user: http://CORP\\jdoe:Zq4ss@proxy:8080", "domain user: http://CORP\\jdoe:xxxxx@proxy:8080"},
+      {"raw: http://jdoe:p#Zq4ss@proxy:3128/x?y", "raw: http://jdoe:xxxxx@proxy:3128/x?y"},
+      {"raw: 'http://jdoe:a b/?\"Zq4ss@proxy'", "raw: 'http://jdoe:xxxxx@proxy'"},
+      {"port and an at in the path: http://h:80/@me", "port and an at in the path: http://h:xxxxx@me"},
       {"no scheme: ://u:p@h", "no scheme: ://u:p@h"},
       {"at after path: http://host/a:b@c", "at after path: http://host/a:b@c"},
       {"plain text: user:pw@host", "plain text: user:pw@host"},

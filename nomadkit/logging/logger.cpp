@@ -53,29 +53,50 @@ void SetExitFuncForTesting(ExitFunc fn) { g_exit.store(fn != nullptr ? fn : Defa
 LogEvent::LogEvent(LogEvent&& other) noexcept
     : logger_(std::exchange(other.logger_, nullptr)),
       level_(other.level_),
+      mask_(std::move(other.mask_)),
       json_(std::move(other.json_)),
       caller_(std::move(other.caller_)) {}
 
 LogEvent& LogEvent::operator=(LogEvent&& other) noexcept {
   logger_ = std::exchange(other.logger_, nullptr);
   level_ = other.level_;
+  mask_ = std::move(other.mask_);
   json_ = std::move(other.json_);
   caller_ = std::move(other.caller_);
   return *this;
 }
 
+namespace {
+
+// The logger's own fields: they hold nothing from outside the program.
+bool IsOwnField(std::string_view name) { return name == "time" || name == "caller"; }
+
+}  // namespace
+
 LogEvent& LogEvent::attachError(const Error& err) {
-  if (active() && err) AppendJsonField(json_, "error", err.message());
+  if (active() && err) {
+    AppendJsonField(json_, "error", mask_ ? mask_->Apply(err.message()) : err.message());
+  }
   return *this;
 }
 
 LogEvent& LogEvent::addField(std::string_view name, std::string_view value) {
-  if (active()) AppendJsonField(json_, name, value);
+  if (!active()) return *this;
+  if (mask_ && !IsOwnField(name)) {
+    AppendJsonField(json_, name, mask_->Apply(value));
+  } else {
+    AppendJsonField(json_, name, value);
+  }
   return *this;
 }
 
 void LogEvent::send(std::string_view msg) {
-  if (active()) logger_->complete(*this, msg);
+  if (!active()) return;
+  if (mask_) {
+    logger_->complete(*this, mask_->Apply(msg));
+  } else {
+    logger_->complete(*this, msg);
+  }
 }
 
 std::string LogEvent::FormatS(std::string_view format,
@@ -126,6 +147,14 @@ EventLogger::EventLogger(std::shared_ptr<LevelWriter> writer, LogLevel min_level
                          std::vector<std::shared_ptr<EventHook>> hooks)
     : writer_(std::move(writer)), min_level_(min_level), hooks_(std::move(hooks)) {}
 
+void EventLogger::addSecret(std::string_view text) {
+  if (text.empty()) return;
+  std::lock_guard<std::mutex> lock(mask_mu_);
+  auto next = mask_ ? std::make_shared<TextMask>(*mask_) : std::make_shared<TextMask>();
+  next->Add(text);
+  mask_ = std::move(next);
+}
+
 void EventLogger::reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
                         std::vector<std::shared_ptr<EventHook>> hooks) {
   writer_ = std::move(writer);
@@ -138,6 +167,10 @@ LogEvent EventLogger::begin(LogLevel level, SourceLocation loc) {
   if (level < min_level_ || level < GlobalLevel()) return e;
   e.logger_ = this;
   e.level_ = level;
+  {
+    std::lock_guard<std::mutex> lock(mask_mu_);
+    e.mask_ = mask_;
+  }
   e.json_.push_back('{');  // a fresh event: json_ is empty
   AppendJsonField(e.json_, "level", LevelName(level));
   const std::string_view file = loc.file;

@@ -7,16 +7,22 @@
 // An entry is begun at a level, may carry an error, and is completed with its
 // message. Completing a fatal entry runs the hooks, writes the line and ends
 // the process with exit status 1.
+//
+// Texts given to addSecret never reach the writer: the message, the error and
+// every field added to an entry show them as xxxxx (see TextMask). Only the
+// logger's own fields, level, time and caller, are written as they are.
 #pragma once
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "nomadkit/error.h"
+#include "nomadkit/logging/text_mask.h"
 
 namespace nomadkit::logging {
 
@@ -69,6 +75,7 @@ class LogEvent {
   bool active() const { return logger_ != nullptr; }
 
   // Adds the field "error" with the error's text; nothing for an empty error.
+  // This, addField and send mask the logger's secrets in what they are given.
   LogEvent& attachError(const Error& err);
   // Adds a text field (used by hooks).
   LogEvent& addField(std::string_view name, std::string_view value);
@@ -94,6 +101,7 @@ class LogEvent {
   friend class EventLogger;
   EventLogger* logger_ = nullptr;
   LogLevel level_ = LogLevel::kDebug;
+  std::shared_ptr<const TextMask> mask_;  // the logger's secrets when the entry began
   std::string json_;  // "{" and the fields so far, without the closing brace
   std::string caller_;
 };
@@ -121,7 +129,13 @@ class EventLogger {
   // The location defaults to the logging statement that calls begin.
   LogEvent begin(LogLevel level, SourceLocation loc = SourceLocation::current());
 
-  // Replaced wholesale by Configure.
+  // From now on every entry begun shows text as xxxxx wherever it appears
+  // (as a whole value only when shorter than kMinMaskedAnywhere). Safe to
+  // call while other threads log.
+  void addSecret(std::string_view text);
+
+  // Writer, level and hooks replaced wholesale by Configure; the secrets
+  // added so far stay.
   void reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
              std::vector<std::shared_ptr<EventHook>> hooks);
 
@@ -132,6 +146,8 @@ class EventLogger {
   std::shared_ptr<LevelWriter> writer_;
   LogLevel min_level_ = LogLevel::kDebug;
   std::vector<std::shared_ptr<EventHook>> hooks_;
+  mutable std::mutex mask_mu_;
+  std::shared_ptr<const TextMask> mask_;  // replaced, never changed, by addSecret
 };
 
 // The one process-wide logger.

@@ -95,6 +95,27 @@ TEST_F(LoggerTest, HooksRunInOrderBeforeTheMessageAndTheWrite) {
                       }));
 }
 
+TEST_F(LoggerTest, SecretsAreMaskedInMessageErrorAndFieldsHooksIncluded) {
+  EventLogger logger(writer_, LogLevel::kDebug, {std::make_shared<JournalHook>("h1")});
+  logger.addSecret("Zq4ss");
+  logger.addSecret("pw");
+  logger.begin(LogLevel::kError)
+      .attachError(Error("exit status 1: login Zq4ss failed"))
+      .addField("output", "pw")
+      .addField("time", "Zq4ss")  // the logger's own fields are its own texts
+      .send("http://u:Zq4ss@h");
+  // A hook that adds a field after the secret is known sees it masked too.
+  logger.reset(writer_, LogLevel::kDebug, {});
+  logger.begin(LogLevel::kInfo).addField("more", "[Zq4ss]").send("pw");
+  EXPECT_EQ(journal_, (std::vector<std::string>{
+                          "hook h1 error http://u:xxxxx@h",
+                          "write error {\"level\":\"error\",\"error\":\"exit status 1: login "
+                          "xxxxx failed\",\"output\":\"xxxxx\",\"time\":\"Zq4ss\",\"h1\":\"ran\","
+                          "\"message\":\"http://u:xxxxx@h\"}\n",
+                          "write info {\"level\":\"info\",\"more\":\"[xxxxx]\",\"message\":\"xxxxx\"}\n",
+                      }));
+}
+
 TEST_F(LoggerTest, EmptyErrorAndEmptyMessageAddNoField) {
   EventLogger logger(writer_, LogLevel::kDebug, {});
   logger.begin(LogLevel::kInfo).attachError(Error()).send("");
@@ -201,6 +222,19 @@ TEST(DefaultLogger, WritesJsonLinesToStandardError) {
   ParsedTime t;
   EXPECT_TRUE(ParseRfc3339(out.substr(head.size(), out.size() - head.size() - tail.size()), &t))
       << out;
+}
+
+TEST(DefaultLogger, MasksSecretsOnStandardErrorToo) {
+  EventLogger logger;
+  logger.addSecret("C:\\Users\\Zq4ss");
+  ::testing::internal::CaptureStderr();
+  logger.begin(LogLevel::kError)
+      .attachError(Error("mkdir C:\\Users\\Zq4ss\\log: Access is denied."))
+      .send("Cannot create folder C:\\Users\\Zq4ss\\log");
+  const std::string out = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(out.find("Zq4ss"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("error":"mkdir xxxxx\\log: Access is denied.")"), std::string::npos) << out;
+  EXPECT_NE(out.find(R"("message":"Cannot create folder xxxxx\\log"})"), std::string::npos) << out;
 }
 
 // Every line of a log file must be whole: one of the expected entries.

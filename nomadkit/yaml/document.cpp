@@ -121,7 +121,8 @@ class ScalarStarts {
 
 class Builder {
  public:
-  explicit Builder(std::string_view input) : input_(input) {}
+  explicit Builder(std::string_view input, bool all_documents = false)
+      : input_(input), all_documents_(all_documents) {}
 
   Result<std::unique_ptr<Document>> Run();
   PartialDocument RunUntilError();
@@ -150,6 +151,7 @@ class Builder {
   }
 
   std::string_view input_;
+  bool all_documents_;
   Parser parser_;
   std::unique_ptr<Document> doc_ = std::make_unique<Document>();
   std::vector<Frame> stack_;
@@ -341,7 +343,7 @@ Error Builder::OnEnd() {
 
 Error Builder::Attach(const Node* n) {
   if (stack_.empty()) {
-    doc_->root = n;
+    if (doc_->root == nullptr) doc_->root = n;
     return {};
   }
   Frame& top = stack_.back();
@@ -400,7 +402,9 @@ Error Builder::Build() {
         return {};
       case YAML_DOCUMENT_END_EVENT:
         // Only the first document counts; what follows is not even parsed.
-        return {};
+        if (!all_documents_) return {};
+        anchors_.clear();
+        break;
       case YAML_SCALAR_EVENT:
         err = OnScalar(e);
         break;
@@ -450,6 +454,10 @@ Value Convert(const Node& n, std::unordered_map<const Node*, Value>& memo) {
 Result<std::unique_ptr<Document>> Parse(std::string_view bytes) { return Builder(bytes).Run(); }
 
 PartialDocument ParseUntilError(std::string_view bytes) { return Builder(bytes).RunUntilError(); }
+
+PartialDocument ParseAllUntilError(std::string_view bytes) {
+  return Builder(bytes, true).RunUntilError();
+}
 
 Value ToValue(const Node& node) {
   // Each node is converted once; the recursion is as deep as the node's

@@ -87,6 +87,12 @@ struct PartialDocument {
 };
 PartialDocument ParseUntilError(std::string_view bytes);
 
+// ParseUntilError over every document of the input, not only the first: the
+// nodes of all of them are in doc.nodes, doc.root is the first one's, and an
+// alias finds only an anchor of its own document. For looking at everything a
+// file holds (its secrets), never for using its content.
+PartialDocument ParseAllUntilError(std::string_view bytes);
+
 // The generic value of a node; shared nodes give shared values.
 Value ToValue(const Node& node);
 

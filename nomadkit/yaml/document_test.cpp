@@ -89,6 +89,20 @@ TEST(ParseTest, UntilError) {
   EXPECT_EQ(ToValue(*whole.doc->root), Value::MakeMap({{T("a"), Value::Int(1)}}));
 }
 
+// Every document, for looking at all a file holds: the first one's root,
+// the nodes of all, anchors known within their own document only.
+TEST(ParseTest, AllDocumentsUntilError) {
+  PartialDocument all = ParseAllUntilError("a: &x 1\n---\nb: 2\n---\nc: *x\n");
+  EXPECT_EQ(all.err.message(), "yaml: unknown anchor 'x' referenced");
+  ASSERT_NE(all.doc->root, nullptr);
+  EXPECT_EQ(ToValue(*all.doc->root), Value::MakeMap({{T("a"), Value::Int(1)}}));
+  std::vector<std::string> scalars;
+  for (const auto& n : all.doc->nodes) {
+    if (n->kind == Node::Kind::kScalar) scalars.push_back(n->text);
+  }
+  EXPECT_EQ(scalars, (std::vector<std::string>{"a", "1", "b", "2", "c"}));
+}
+
 TEST(ParseTest, QuotedAndBlockScalarsAreTexts) {
   Read r = ReadValue("- '1'\n- \"true\"\n- |-\n  ~\n- >-\n  12\n- ! 12\n- 12\n");
   ASSERT_EQ(r.error, "");

@@ -130,11 +130,16 @@ void Root::AddApp(std::optional<std::string> app_dir) {
   WriteFile(Join(app, "start.sh"), "#!/bin/bash\n# Docker Toolbox's start script\n");
 }
 
-void Root::AddPostInstall(int exit_code, std::optional<std::string> app_dir) {
+void Root::AddPostInstall(int exit_code, std::optional<std::string> app_dir,
+                          const std::vector<std::string>& report_env,
+                          const std::string& stderr_line) {
   std::string app = app_dir.value_or(At("app"));
-  WriteFile(Join(app, "git\\post-install.bat"),
-            "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\nexit " +
-                std::to_string(exit_code) + "\r\n");
+  std::string script = "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\n";
+  for (const std::string& name : report_env) {
+    script += ">>\"%STANDIN_REPORT%\" echo env:" + name + "=%" + name + "%\r\n";
+  }
+  if (!stderr_line.empty()) script += "echo " + stderr_line + " 1>&2\r\n";
+  WriteFile(Join(app, "git\\post-install.bat"), script + "exit " + std::to_string(exit_code) + "\r\n");
 }
 
 void Root::Config(const std::string& yml) { WriteFile(At("quayshell.yml"), yml); }

@@ -43,8 +43,12 @@ class Root {
   // Stand-ins in app_dir (a full path; default the root's app folder):
   // git\bin\bash.exe, docker-machine.exe and start.sh.
   void AddApp(std::optional<std::string> app_dir = std::nullopt);
-  // git\post-install.bat in app_dir ending cmd with exit_code.
-  void AddPostInstall(int exit_code, std::optional<std::string> app_dir = std::nullopt);
+  // git\post-install.bat in app_dir ending cmd with exit_code. It reports
+  // the variables named in report_env as env:NAME=value and, before it ends,
+  // writes stderr_line (no cmd special characters) to standard error.
+  void AddPostInstall(int exit_code, std::optional<std::string> app_dir = std::nullopt,
+                      const std::vector<std::string>& report_env = {},
+                      const std::string& stderr_line = "");
   // quayshell.yml with this text.
   void Config(const std::string& yml);
   // nomadinfo.json with this text, or none at all.

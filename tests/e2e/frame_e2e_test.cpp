@@ -209,7 +209,7 @@ TEST(FrameE2e, SecretsAreMaskedInTheLogOnly) {
       "    E2E_Api_Key: |-\n"
       "      ghp_block\n"
       "    E2E_COPY: *pw\n"
-      "    E2E_PWD: '@DATA_PATH@'\n"
+      "    E2E_HOME: '@DATA_PATH@'\n"
       "    E2E_PROXY: http://me:pxpass@proxy:3128\n"
       "  args: [hunter2, --flag]\n";
   root.Config(yml);
@@ -225,7 +225,7 @@ TEST(FrameE2e, SecretsAreMaskedInTheLogOnly) {
                      "    E2E_Api_Key: |-\n"
                      "      xxxxx\n"
                      "    E2E_COPY: *pw\n"
-                     "    E2E_PWD: '@DATA_PATH@'\n"
+                     "    E2E_HOME: '@DATA_PATH@'\n"
                      "    E2E_PROXY: http://me:xxxxx@proxy:3128\n"
                      "  args: [xxxxx, --flag]\n"),
             nullptr)
@@ -236,7 +236,7 @@ TEST(FrameE2e, SecretsAreMaskedInTheLogOnly) {
   ASSERT_NE(entry, info.end()) << out.Describe();
   for (const char* line : {"  - xxxxx\n  - --flag\n", "    E2E_Api_Key: xxxxx\n", "    E2E_COPY: xxxxx\n",
                            "    E2E_PASSWORD: xxxxx\n", "    E2E_PROXY: http://me:xxxxx@proxy:3128\n",
-                           "    E2E_PWD: '@DATA_PATH@'\n"}) {
+                           "    E2E_HOME: '@DATA_PATH@'\n"}) {
     EXPECT_NE(entry->find(line), std::string::npos) << line << "\n" << *entry;
   }
   std::string log = ReadFile(root.At("log\\quayshell.log"));
@@ -247,9 +247,9 @@ TEST(FrameE2e, SecretsAreMaskedInTheLogOnly) {
   ASSERT_EQ(out.Of("bash").size(), 1u) << out.Describe();
   EXPECT_EQ(out.Of("bash")[0]->Env("E2E_"), (Vars{{"E2E_Api_Key", "ghp_block"},
                                                   {"E2E_COPY", "hunter2"},
+                                                  {"E2E_HOME", root.At("data")},
                                                   {"E2E_PASSWORD", "hunter2"},
-                                                  {"E2E_PROXY", "http://me:pxpass@proxy:3128"},
-                                                  {"E2E_PWD", root.At("data")}}));
+                                                  {"E2E_PROXY", "http://me:pxpass@proxy:3128"}}));
   EXPECT_EQ(ReadFile(root.At("quayshell.yml")), yml);
 }
 

@@ -289,6 +289,60 @@ TEST(LauncherE2e, FailingPostInstallEndsBeforeTheShell) {
   EXPECT_EQ(out.boxes[0].text, BoxText("Cannot initialize git"));
 }
 
+// The programs the launcher runs get the configuration's secrets as they
+// are; where they print them on standard error, the log shows them masked.
+constexpr char kSecretsYml[] =
+    "common:\n  env:\n    DOCKER_PASSWORD: Zq4ss\n    E2E_HTTP_PROXY: http://jdoe:Pr0xyPw@proxy:3128\n"
+    "app:\n  machine:\n    on_exit_stop: true\n";
+constexpr char kPrintsSecrets[] =
+    "fatal: unable to access 'http://jdoe:Pr0xyPw@proxy:3128/': token Zq4ss";
+constexpr char kPrintedMasked[] =
+    "fatal: unable to access 'http://jdoe:xxxxx@proxy:3128/': token xxxxx";
+
+void ExpectNoSecretInTheLog(const Root& root) {
+  const std::string log = ReadFile(root.At("log\\quayshell.log"));
+  EXPECT_NE(log.find("DOCKER_PASSWORD: xxxxx"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Zq4ss"), std::string::npos) << log;
+  EXPECT_EQ(log.find("Pr0xyPw"), std::string::npos) << log;
+}
+
+TEST(LauncherE2e, PostInstallPrintingSecretsShowsThemMasked) {
+  Root root;
+  root.AddApp();
+  root.AddPostInstall(5, std::nullopt, {"DOCKER_PASSWORD", "E2E_HTTP_PROXY"}, kPrintsSecrets);
+  root.Config(kSecretsYml);
+
+  Outcome out = RunLauncher(root);
+
+  EXPECT_EQ(out.status, 1u) << out.Describe();
+  auto runs = out.Of("post-install");
+  ASSERT_EQ(runs.size(), 1u) << out.Describe();
+  EXPECT_EQ(runs[0]->Env(""), (Vars{{"DOCKER_PASSWORD", "Zq4ss"},
+                                    {"E2E_HTTP_PROXY", "http://jdoe:Pr0xyPw@proxy:3128"}}));
+  ASSERT_FALSE(out.log.empty());
+  EXPECT_EQ(out.log.back().message, "Cannot initialize git");
+  EXPECT_NE(out.log.back().error.find(kPrintedMasked), std::string::npos) << out.log.back().error;
+  ExpectNoSecretInTheLog(root);
+}
+
+TEST(LauncherE2e, DockerMachinePrintingSecretsShowsThemMasked) {
+  Root root;
+  root.AddApp();
+  root.Config(kSecretsYml);
+
+  Outcome out = RunLauncher(root, {.env = {{"DM_STANDIN_EXIT", "4"}, {"DM_STANDIN_STDERR", kPrintsSecrets}}});
+
+  EXPECT_EQ(out.status, 0u) << out.Describe();
+  auto shell = out.Of("bash");
+  ASSERT_EQ(shell.size(), 1u) << out.Describe();
+  EXPECT_EQ(shell[0]->Env("DOCKER_PASSWORD"), (Vars{{"DOCKER_PASSWORD", "Zq4ss"}}));
+  EXPECT_EQ(shell[0]->Env("E2E_HTTP_PROXY"), (Vars{{"E2E_HTTP_PROXY", "http://jdoe:Pr0xyPw@proxy:3128"}}));
+  const LogEntry* failed = out.Find("ERR", "docker-machine command error");
+  ASSERT_NE(failed, nullptr) << out.Describe();
+  EXPECT_NE(failed->error.find(kPrintedMasked), std::string::npos) << failed->error;
+  ExpectNoSecretInTheLog(root);
+}
+
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
   Root root;
   root.AddApp();

@@ -1,0 +1,54 @@
+#include "nomadkit/logging/text_mask.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace nomadkit::logging {
+namespace {
+
+std::size_t CodePoints(std::string_view s) {
+  std::size_t n = 0;
+  for (char c : s) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+void TextMask::Add(std::string_view secret) {
+  if (secret.empty()) return;
+  auto& list = CodePoints(secret) >= kMinMaskedAnywhere ? anywhere_ : whole_;
+  if (std::find(list.begin(), list.end(), secret) != list.end()) return;
+  list.emplace_back(secret);
+  if (&list == &anywhere_) {
+    std::stable_sort(anywhere_.begin(), anywhere_.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  }
+}
+
+std::string TextMask::Apply(std::string_view text) const {
+  if (std::find(whole_.begin(), whole_.end(), text) != whole_.end()) return std::string(kMaskedText);
+  // Every occurrence of every text as a byte range; ranges that overlap or
+  // touch are masked as one.
+  std::vector<std::pair<std::size_t, std::size_t>> hits;
+  for (const std::string& s : anywhere_) {
+    for (std::size_t at = text.find(s); at != std::string_view::npos; at = text.find(s, at + 1)) {
+      hits.emplace_back(at, at + s.size());
+    }
+  }
+  if (hits.empty()) return std::string(text);
+  std::sort(hits.begin(), hits.end());
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < hits.size();) {
+    auto [from, to] = hits[k++];
+    while (k < hits.size() && hits[k].first <= to) to = std::max(to, hits[k++].second);
+    out.append(text.substr(i, from - i));
+    out += kMaskedText;
+    i = to;
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
+}  // namespace nomadkit::logging

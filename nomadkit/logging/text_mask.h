@@ -1,0 +1,42 @@
+// Texts that must never reach the log: every entry written shows each of
+// them as xxxxx wherever it appears.
+//
+//   TextMask mask;
+//   mask.Add("hunter2");
+//   mask.Apply("login with hunter2 failed");   // "login with xxxxx failed"
+//
+// A text of kMinMaskedAnywhere characters or more is masked wherever it
+// appears; a shorter one ("pw", "1") only where it is the whole text, since
+// inside longer texts it cannot be told from ordinary words. Occurrences that
+// overlap or touch become one xxxxx.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nomadkit::logging {
+
+// What a masked text shows.
+inline constexpr std::string_view kMaskedText = "xxxxx";
+
+// Characters (UTF-8 code points) from which a text is masked anywhere.
+inline constexpr std::size_t kMinMaskedAnywhere = 4;
+
+class TextMask {
+ public:
+  // Adds a text; the empty text and one added before change nothing.
+  void Add(std::string_view secret);
+
+  bool empty() const { return anywhere_.empty() && whole_.empty(); }
+
+  // The text with every occurrence masked.
+  std::string Apply(std::string_view text) const;
+
+ private:
+  std::vector<std::string> anywhere_;  // longest first
+  std::vector<std::string> whole_;
+};
+
+}  // namespace nomadkit::logging
