@@ -15,6 +15,7 @@
 #include "nomadkit/sys/dll_search.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/workdir.h"
 #include "nomadkit/utl/file.h"
 #include "nomadkit/utl/os.h"
 
@@ -68,7 +69,11 @@ int Main() {
   std::string postInstallGit = utl::PathJoin({app->AppPath, "git", "post-install.bat"});
   if (!nomadkit::sys::Stat(postInstallGit).err) {
     Log->begin(LogLevel::kInfo).send("Initializing git...");
-    if (nomadkit::Error perr = nomadkit::proc::QuickCmd("cmd", {"/k", postInstallGit})) {
+    // /d: no AutoRun commands of the user's cmd settings; a working folder
+    // cmd accepts, which a root on a network share is not.
+    std::string cmdDir = nomadkit::sys::FolderForCmd(app->AppPath, nomadkit::sys::SystemFolder());
+    if (nomadkit::Error perr =
+            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", postInstallGit}, cmdDir)) {
       Fatal(perr, "Cannot initialize git");
     }
   }

@@ -63,8 +63,9 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   app->ID = std::string(id);
   app->Name = std::string(name);
 
-  // The root folder is the folder of the program's path as it was started.
-  auto [root, rerr] = sys::Abs(sys::Dir(sys::FirstArgument()));
+  // The root folder is the folder of the program's path as it was started
+  // (the program file's own for a bare name).
+  auto [root, rerr] = sys::Abs(sys::Dir(sys::ProgramPath()));
   if (rerr) app->FatalBox(rerr);
   app->RootPath = root;
 

@@ -77,31 +77,24 @@ TEST(FrameNativeTest, RootFolderFromTheProgramPathAsStarted) {
   }
 }
 
-TEST(FrameNativeTest, BareNameTakesTheCurrentFolder) {
+TEST(FrameNativeTest, BareNameFindsTheProgramsOwnFolder) {
   RootFolder f;
   std::string old_path = sys::GetEnv("PATH").value_or("");
   ASSERT_FALSE(sys::SetEnv("PATH", f.root() + ":" + old_path));
 
-  auto [res, err] = Cmd(CmdOptions{"quayshell", {}, f.root(), true});
-  EXPECT_FALSE(err) << err.message() << "\n" << res.Stderr;
-  EXPECT_NE(f.Read("log/quayshell.log").find("> Root path: " + f.root() + "\n"), std::string::npos);
-
-  // From another folder the metadata is not there: the fatal entry alone,
-  // with the box's text on standard error, status 1.
+  // Started by its bare name through PATH, from the root folder and from
+  // another folder alike; nothing is written in the other folder.
   std::string elsewhere = f.dir().Join("elsewhere");
   ASSERT_FALSE(sys::MkdirAll(elsewhere));
-  auto [res2, err2] = Cmd(CmdOptions{"quayshell", {}, elsewhere, true});
+  for (const std::string& cwd : {f.root(), elsewhere}) {
+    auto [res, err] = Cmd(CmdOptions{"quayshell", {}, cwd, true});
+    EXPECT_FALSE(err) << cwd << ": " << err.message() << "\n" << res.Stderr;
+    EXPECT_NE(f.Read("log/quayshell.log").find("> Root path: " + f.root() + "\n"), std::string::npos)
+        << cwd;
+    ASSERT_FALSE(sys::Remove(f.root() + "/log/quayshell.log"));
+  }
   ASSERT_FALSE(sys::SetEnv("PATH", old_path));
-  EXPECT_EQ(res2.ExitCode, 1u);
-  EXPECT_EQ(res2.Stderr,
-            "[Docker Toolbox portable] An error has occurred.\n\n"
-            "Cannot initialize application. See log file for more info.");
-  std::string log = sys::ReadFile(elsewhere + "/log/quayshell.log").value;
-  EXPECT_EQ(log.find("Root path"), std::string::npos) << log;
-  EXPECT_NE(log.find("FTL launcher/main.cpp"), std::string::npos) << log;
-  EXPECT_NE(log.find("> Cannot initialize application. See log file for more info. error=\"open "),
-            std::string::npos)
-      << log;
+  EXPECT_TRUE(sys::Stat(elsewhere + "/log").err.IsNotExist());
 }
 
 }  // namespace
