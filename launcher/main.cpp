@@ -15,6 +15,7 @@
 #include "nomadkit/sys/dll_search.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/path.h"
 #include "nomadkit/sys/workdir.h"
 #include "nomadkit/utl/file.h"
 #include "nomadkit/utl/os.h"
@@ -35,6 +36,13 @@ namespace utl = nomadkit::utl;
   Log->begin(LogLevel::kFatal, loc).attachError(err).send(msg);
   // Not reached: completing a fatal entry ends the process.
   std::_Exit(1);
+}
+
+// path as it is when absolute, else made absolute against the current folder.
+std::string Absolute(const std::string& path) {
+  if (nomadkit::sys::IsAbs(path)) return path;
+  auto [abs, err] = nomadkit::sys::Abs(path);
+  return err ? path : abs;
 }
 
 // Stops or removes the Docker machine, as the settings ask.
@@ -69,11 +77,14 @@ int Main() {
   std::string postInstallGit = utl::PathJoin({app->AppPath, "git", "post-install.bat"});
   if (!nomadkit::sys::Stat(postInstallGit).err) {
     Log->begin(LogLevel::kInfo).send("Initializing git...");
-    // /d: no AutoRun commands of the user's cmd settings; a working folder
-    // cmd accepts, which a root on a network share is not.
-    std::string cmdDir = nomadkit::sys::FolderForCmd(app->AppPath, nomadkit::sys::SystemFolder());
+    // cmd runs in the application folder, or in the system folder when that
+    // is on a network share, which cmd refuses as its current folder; so the
+    // script goes by its full path. /d leaves out the AutoRun commands of the
+    // user's cmd settings.
+    std::string cmdDir =
+        nomadkit::sys::FolderForCmd(Absolute(app->AppPath), nomadkit::sys::SystemFolder());
     if (nomadkit::Error perr =
-            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", postInstallGit}, cmdDir)) {
+            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", Absolute(postInstallGit)}, cmdDir)) {
       Fatal(perr, "Cannot initialize git");
     }
   }

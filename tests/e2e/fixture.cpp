@@ -148,7 +148,9 @@ void Root::Info(std::optional<std::string> json) {
 }
 
 void Root::AddDecoy() {
-  WriteFile(Join(dir_, "decoy.bat"), "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [decoy]\r\n");
+  for (const std::string& dir : {dir_, At("app")}) {
+    WriteFile(Join(dir, "decoy.bat"), "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [decoy]\r\n");
+  }
 }
 
 std::vector<std::string> Outcome::Messages(const std::string& level) const {

@@ -49,7 +49,8 @@ class Root {
   void Config(const std::string& yml);
   // nomadinfo.json with this text, or none at all.
   void Info(std::optional<std::string> json);
-  // decoy.bat in the case folder, the launcher's current folder: a command
+  // decoy.bat in the case folder, the launcher's current folder, and in the
+  // root's app folder, where cmd runs Git's post-install script: a command
   // line that cmd splits at a special character of the root folder's name
   // would run it.
   void AddDecoy();

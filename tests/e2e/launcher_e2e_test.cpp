@@ -289,6 +289,77 @@ TEST(LauncherE2e, FailingPostInstallEndsBeforeTheShell) {
   EXPECT_EQ(out.boxes[0].text, BoxText("Cannot initialize git"));
 }
 
+// cmd runs Git's post-install script without the AutoRun commands of the
+// user's cmd settings (/d), by its full path, in the application folder.
+TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
+  Root root;
+  root.AddApp();
+  WriteFile(root.At("app\\git\\post-install.bat"),
+            "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cmdline=%CMDCMDLINE%\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cwd=%CD%\r\nexit 0\r\n");
+
+  Outcome out = RunLauncher(root);
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  auto post = out.Of("post-install");
+  ASSERT_EQ(post.size(), 1u) << out.Describe();
+  EXPECT_EQ(post[0]->Get("cmdline"),
+            "cmd /d /k \"\"" + root.At("app\\git\\post-install.bat") + "\"\"");
+  EXPECT_EQ(post[0]->Get("cwd"), root.At("app"));
+}
+
+// A root so deep that the application folder cannot be a working folder: the
+// start that needs it fails with an error that names the limit, where a
+// generic one would leave the user guessing. Each folder name is already in
+// 8.3 form, so no short name helps.
+TEST(LauncherE2e, RootTooDeepForAWorkingFolderNamesTheLimit) {
+  std::string deep = "root";
+  for (int i = 0; i < 30; ++i) deep += "\\d" + std::to_string(1000000 + i);
+  struct Case {
+    bool post_install;
+    const char* message;
+  } cases[] = {{false, "Process failed"}, {true, "Cannot initialize git"}};
+  for (const Case& c : cases) {
+    Root root(deep);
+    root.AddApp();
+    if (c.post_install) root.AddPostInstall(0);
+    root.Config("app:\n  machine:\n    on_exit_stop: true\n");
+
+    Outcome out = RunLauncher(root);
+
+    EXPECT_EQ(out.status, 1u) << out.Describe();
+    EXPECT_TRUE(out.reports.empty()) << out.Describe();
+    ASSERT_FALSE(out.log.empty()) << out.Describe();
+    const LogEntry& last = out.log.back();
+    EXPECT_EQ(last.level, "FTL");
+    EXPECT_EQ(last.message, c.message);
+    EXPECT_NE(last.error.find("working folder " + root.At("app") + ": "), std::string::npos)
+        << last.error;
+    EXPECT_NE(last.error.find("longer than the 258 Windows allows (MAX_PATH)"), std::string::npos)
+        << last.error;
+    ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+    EXPECT_EQ(out.boxes[0].text, BoxText(c.message));
+  }
+}
+
+// As deep, but with long folder names that have short (8.3) names: the shell
+// runs in the application folder under its short name.
+TEST(LauncherE2e, RootTooDeepRunsUnderItsShortName) {
+  std::string deep = "root";
+  for (int i = 0; i < 6; ++i) deep += "\\a folder name long enough to need a short one " + std::to_string(i);
+  Root root(deep);
+  root.AddApp();
+
+  Outcome out = RunLauncher(root);
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  const std::string cwd = Shell(out).Get("cwd").value_or("");
+  EXPECT_LT(cwd.size(), 259u) << cwd;
+  ASSERT_GE(cwd.size(), 4u);
+  EXPECT_EQ(cwd.substr(cwd.size() - 4), "\\app") << cwd;
+}
+
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
   Root root;
   root.AddApp();
