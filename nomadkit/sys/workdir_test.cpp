@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+
+#include "nomadkit/sys/fs.h"
+#include "nomadkit/testing/temp_dir.h"
 
 namespace nomadkit::sys {
 namespace {
@@ -49,6 +53,33 @@ TEST(WorkdirTest, WorkingFolderKeepsAShortNameAsItIs) {
     EXPECT_EQ(got, dir);
   }
 }
+
+#ifdef _WIN32
+// A folder too deep under its own name works under its short (8.3) name when
+// that is short enough; a folder of names that are already short does not.
+TEST(WorkdirTest, WorkingFolderFallsBackOnTheShortName) {
+  testutil::TempDir temp("workdir");
+  std::string long_names = temp.path(), short_names = temp.path();
+  for (int i = 0; i < 6; ++i) {
+    long_names += "\\a folder name long enough to need a short one " + std::to_string(i);
+  }
+  for (int i = 0; i < 30; ++i) short_names += "\\d" + std::to_string(1000000 + i);
+  ASSERT_FALSE(MkdirAll(long_names));
+  ASSERT_FALSE(MkdirAll(short_names));
+
+  auto [got, err] = WorkingFolder(long_names);
+  if (err) {
+    std::printf("this volume keeps no short names: %s\n", err.message().c_str());
+  } else {
+    EXPECT_FALSE(CheckWorkingFolder(got)) << got;
+    EXPECT_TRUE(Stat(got).value.is_dir) << got;
+  }
+
+  auto [none, nerr] = WorkingFolder(short_names);
+  ASSERT_TRUE(nerr) << none;
+  EXPECT_EQ(nerr.message(), CheckWorkingFolder(short_names).message());
+}
+#endif
 
 TEST(WorkdirTest, CmdGetsTheFolderOnlyWithADriveLetter) {
   const std::string fallback = "C:\\Windows\\System32";

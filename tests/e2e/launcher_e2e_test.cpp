@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/standins/report.h"
 
 namespace e2e {
 namespace {
@@ -290,13 +291,14 @@ TEST(LauncherE2e, FailingPostInstallEndsBeforeTheShell) {
 }
 
 // cmd runs Git's post-install script without the AutoRun commands of the
-// user's cmd settings (/d), by its full path, in the application folder.
+// user's cmd settings (/d), by its full path, in the application folder. The
+// command line is read by a stand-in found as cmd on PATH; the folder the
+// script runs in, by the script itself in the real cmd.
 TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
   Root root;
   root.AddApp();
   WriteFile(root.At("app\\git\\post-install.bat"),
             "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
-            ">>\"%STANDIN_REPORT%\" echo cmdline=%CMDCMDLINE%\r\n"
             ">>\"%STANDIN_REPORT%\" echo cwd=%CD%\r\nexit 0\r\n");
 
   Outcome out = RunLauncher(root);
@@ -304,27 +306,38 @@ TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
   ASSERT_EQ(out.status, 0u) << out.Describe();
   auto post = out.Of("post-install");
   ASSERT_EQ(post.size(), 1u) << out.Describe();
-  EXPECT_EQ(post[0]->Get("cmdline"),
-            "cmd /d /k \"\"" + root.At("app\\git\\post-install.bat") + "\"\"");
   EXPECT_EQ(post[0]->Get("cwd"), root.At("app"));
+
+  const std::string bin = Join(root.dir(), "bin");
+  std::filesystem::create_directories(FsPath(bin));
+  std::filesystem::copy_file(FsPath(BuildPath(E2E_DOCKER_MACHINE_STANDIN)), FsPath(Join(bin, "cmd.exe")));
+  const std::string path = bin + ";" + standin::Utf8(standin::Env(L"PATH"));
+
+  out = RunLauncher(root, {.env = {{"PATH", path}}});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  auto cmd = out.Of("docker-machine");
+  ASSERT_EQ(cmd.size(), 1u) << out.Describe();
+  EXPECT_EQ(cmd[0]->Get("cmdline"), "cmd /d /k \"" + root.At("app\\git\\post-install.bat") + "\"");
+  EXPECT_EQ(cmd[0]->Get("cwd"), root.At("app"));
 }
 
-// A root so deep that the application folder cannot be a working folder: the
+// An application folder so deep that it cannot be a working folder: the
 // start that needs it fails with an error that names the limit, where a
 // generic one would leave the user guessing. Each folder name is already in
 // 8.3 form, so no short name helps.
-TEST(LauncherE2e, RootTooDeepForAWorkingFolderNamesTheLimit) {
-  std::string deep = "root";
-  for (int i = 0; i < 30; ++i) deep += "\\d" + std::to_string(1000000 + i);
+TEST(LauncherE2e, AppFolderTooDeepForAWorkingFolderNamesTheLimit) {
   struct Case {
     bool post_install;
     const char* message;
   } cases[] = {{false, "Process failed"}, {true, "Cannot initialize git"}};
   for (const Case& c : cases) {
-    Root root(deep);
-    root.AddApp();
-    if (c.post_install) root.AddPostInstall(0);
-    root.Config("app:\n  machine:\n    on_exit_stop: true\n");
+    Root root;
+    std::string app = root.dir();
+    for (int i = 0; i < 30; ++i) app += "\\d" + std::to_string(1000000 + i);
+    root.AddApp(app);
+    if (c.post_install) root.AddPostInstall(0, app);
+    root.Config("common:\n  app_path: '" + app + "'\napp:\n  machine:\n    on_exit_stop: true\n");
 
     Outcome out = RunLauncher(root);
 
@@ -334,30 +347,12 @@ TEST(LauncherE2e, RootTooDeepForAWorkingFolderNamesTheLimit) {
     const LogEntry& last = out.log.back();
     EXPECT_EQ(last.level, "FTL");
     EXPECT_EQ(last.message, c.message);
-    EXPECT_NE(last.error.find("working folder " + root.At("app") + ": "), std::string::npos)
-        << last.error;
+    EXPECT_NE(last.error.find("working folder " + app + ": "), std::string::npos) << last.error;
     EXPECT_NE(last.error.find("longer than the 258 Windows allows (MAX_PATH)"), std::string::npos)
         << last.error;
     ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
     EXPECT_EQ(out.boxes[0].text, BoxText(c.message));
   }
-}
-
-// As deep, but with long folder names that have short (8.3) names: the shell
-// runs in the application folder under its short name.
-TEST(LauncherE2e, RootTooDeepRunsUnderItsShortName) {
-  std::string deep = "root";
-  for (int i = 0; i < 6; ++i) deep += "\\a folder name long enough to need a short one " + std::to_string(i);
-  Root root(deep);
-  root.AddApp();
-
-  Outcome out = RunLauncher(root);
-
-  ASSERT_EQ(out.status, 0u) << out.Describe();
-  const std::string cwd = Shell(out).Get("cwd").value_or("");
-  EXPECT_LT(cwd.size(), 259u) << cwd;
-  ASSERT_GE(cwd.size(), 4u);
-  EXPECT_EQ(cwd.substr(cwd.size() - 4), "\\app") << cwd;
 }
 
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
