@@ -124,6 +124,8 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
     }
     si.lpAttributeList = inherit_list.list();
     flags |= EXTENDED_STARTUPINFO_PRESENT;
+  } else {
+    si.StartupInfo.cb = sizeof si.StartupInfo;  // a plain STARTUPINFOW
   }
   // Handles are inherited only when some are listed; a console pseudo-handle
   // handed over beside them reaches the shell through the console then.

@@ -218,14 +218,17 @@ Started StartLauncher(const Root& root, const RunOptions& options, const std::st
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input;
-  si.hStdOutput = console;
-  si.hStdError = console;
+  const bool redirected = options.console_flags == 0;
+  if (redirected) {
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = input;
+    si.hStdOutput = console;
+    si.hStdError = console;
+  }
   Started s;
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0);
-  s.ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags, env.data(),
-                        cwd.c_str(), &si, &s.pi) != 0;
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0) | options.console_flags;
+  s.ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, redirected, flags,
+                        env.data(), cwd.c_str(), &si, &s.pi) != 0;
   DWORD start_error = GetLastError();
   CloseHandle(input);
   CloseHandle(console);

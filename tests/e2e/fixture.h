@@ -67,6 +67,12 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   // The folder whose log\quayshell.log is read; default the root folder.
   std::optional<std::string> log_root;
+  // CREATE_NEW_CONSOLE, CREATE_NO_WINDOW or DETACHED_PROCESS: the launcher
+  // starts with a console window of its own, a console without a window, or
+  // no console, and its standard handles are those the system gives it (the
+  // console is then not collected). 0: input from a file, output and error
+  // to the console file.
+  unsigned long console_flags = 0;
 };
 
 struct Outcome {

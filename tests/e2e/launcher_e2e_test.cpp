@@ -1,5 +1,7 @@
 // The launcher's whole job, run for real: quayshell.exe in a fixture root
 // folder with stand-ins for Git Bash and docker-machine.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -354,6 +356,37 @@ TEST(LauncherE2e, AppFolderTooDeepForAWorkingFolderNamesTheLimit) {
     EXPECT_EQ(out.boxes[0].text, BoxText(c.message));
   }
 }
+
+// The shell's console. A launcher whose console has a window shares it with
+// the shell, which takes its standard handles from it (none are handed over);
+// a launcher whose console no one can see, or that has none, gives the shell
+// a console window of its own, where the user can type.
+struct ConsoleCase {
+  const char* name;
+  unsigned long flags;
+};
+
+class ShellConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ShellConsoleTest, ShellHasAConsoleSomeoneCanSee) {
+  Root root;
+  root.AddApp();
+
+  Outcome out = RunLauncher(root, {.console_flags = GetParam().flags});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  const Block& shell = Shell(out);
+  EXPECT_EQ(shell.Get("std"), "console console console");
+  EXPECT_EQ(shell.Get("console_window"), "yes");
+  EXPECT_TRUE(out.boxes.empty()) << out.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, ShellConsoleTest,
+    ::testing::Values(ConsoleCase{"WithAWindow", CREATE_NEW_CONSOLE},
+                      ConsoleCase{"WithoutAWindow", CREATE_NO_WINDOW},
+                      ConsoleCase{"WithoutAConsole", DETACHED_PROCESS}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
   Root root;
