@@ -14,6 +14,8 @@
 #include "nomadkit/sys/dll_search.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/path.h"
+#include "nomadkit/sys/workdir.h"
 #include "nomadkit/utl/file.h"
 #include "nomadkit/utl/os.h"
 
@@ -24,6 +26,14 @@ using nomadkit::Fatal;
 using nomadkit::Log;
 using nomadkit::logging::LogLevel;
 namespace utl = nomadkit::utl;
+
+// path as it is when absolute, else made absolute against the current folder
+// (an app_path such as "D:toolbox" names a folder relative to a drive's own).
+std::string Absolute(const std::string& path) {
+  if (nomadkit::sys::IsAbs(path)) return path;
+  auto [abs, err] = nomadkit::sys::Abs(path);
+  return err ? path : abs;
+}
 
 // Stops or removes the Docker machine, as the settings ask.
 void ExitAction(const config& cfg) {
@@ -57,7 +67,14 @@ int Main() {
   std::string postInstallGit = utl::PathJoin({app->AppPath, "git", "post-install.bat"});
   if (!nomadkit::sys::Stat(postInstallGit).err) {
     Log->begin(LogLevel::kInfo).send("Initializing git...");
-    if (nomadkit::Error perr = nomadkit::proc::QuickCmd("cmd", {"/k", postInstallGit})) {
+    // cmd runs in the application folder, or in the system folder when that
+    // is on a network share, which cmd refuses as its current folder; so the
+    // script goes by its full path. /d leaves out the AutoRun commands of the
+    // user's cmd settings.
+    std::string cmdDir =
+        nomadkit::sys::FolderForCmd(Absolute(app->AppPath), nomadkit::sys::SystemFolder());
+    if (nomadkit::Error perr =
+            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", Absolute(postInstallGit)}, cmdDir)) {
       Fatal(perr, "Cannot initialize git");
     }
   }

@@ -16,8 +16,13 @@ class Shell {
 
   // Starts program with cmdline passed on verbatim (nothing added, no program
   // name put in front), in folder dir, with the launcher's standard handles,
-  // console and current environment. A failure reads
-  // "fork/exec <program>: <system message>".
+  // console and current environment (console_plan.h says how on Windows). A
+  // folder too long to be a working folder fails the start (workdir.h). A
+  // failure reads "fork/exec <program>: <message>".
+  //
+  // From the start until Wait returns (or the Shell is destroyed), Ctrl+C and
+  // Ctrl+Break do not end the launcher: the shell shares the console, gets
+  // them too and handles them itself.
   static nomadkit::Result<Shell> Start(std::string_view program, std::string_view cmdline,
                                        std::string_view dir);
 
@@ -33,8 +38,10 @@ class Shell {
 };
 
 // Ctrl+C and Ctrl+Break (SIGINT elsewhere) end the process at once with
-// status 2: no log entry, nothing more runs. Closing the console, logging off
-// and shutting down keep the system's default handling.
+// status 2 (no log entry, nothing more runs) except while a shell runs.
+// The handler is the launcher's own, not an inherited "ignore", so the
+// programs it starts still get the system's default handling. Closing the
+// console, logging off and shutting down keep the system's default handling.
 void ExitOnInterrupt();
 
 }  // namespace quayshell

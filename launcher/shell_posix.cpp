@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <vector>
 
@@ -21,7 +22,14 @@ using nomadkit::Result;
 
 namespace {
 
-void OnInterrupt(int) { _exit(2); }
+// True from just before the shell is started until it has ended.
+std::atomic<bool> shell_running{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
+
+// The shell gets the same SIGINT from the terminal and handles it itself.
+void OnInterrupt(int) {
+  if (!shell_running.load()) _exit(2);
+}
 
 }  // namespace
 
@@ -36,7 +44,10 @@ struct Shell::Process {
   pid_t pid;
 };
 
-void Shell::ProcessDeleter::operator()(Process* process) const { delete process; }
+void Shell::ProcessDeleter::operator()(Process* process) const {
+  delete process;
+  shell_running = false;
+}
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
   std::string path = nomadkit::sys::NativePath(program);
@@ -52,8 +63,10 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   std::string wd = nomadkit::sys::NativePath(dir);
   if (!wd.empty()) posix_spawn_file_actions_addchdir_np(actions.get(), wd.c_str());
   pid_t pid = -1;
+  shell_running = true;
   int rc = posix_spawn(&pid, path.c_str(), actions.get(), nullptr, argv.data(), environ);
   if (rc != 0) {
+    shell_running = false;
     return {{}, Error("fork/exec " + std::string(program) + ": " +
                       nomadkit::sys::SystemMessage(static_cast<std::uint32_t>(rc)))};
   }
@@ -65,11 +78,15 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
 Error Shell::Wait() {
   if (process_ == nullptr) return Error("wait: no process");
   int status = 0;
+  Error err;
   while (waitpid(process_->pid, &status, 0) < 0) {
-    if (errno != EINTR) return nomadkit::sys::OpError("wait", nomadkit::sys::LastErrorCode());
+    if (errno != EINTR) {
+      err = nomadkit::sys::OpError("wait", nomadkit::sys::LastErrorCode());
+      break;
+    }
   }
-  process_.reset();
-  return {};
+  process_.reset();  // the shell has ended: SIGINT ends the launcher again
+  return err;
 }
 
 }  // namespace quayshell

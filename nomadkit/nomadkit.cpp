@@ -64,7 +64,8 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
   app->ID = std::string(id);
   app->Name = std::string(name);
 
-  // The root folder is the folder of the program's path as it was started.
+  // The root folder is the folder of the program's path as it was started
+  // (the program file's own for a bare name).
   auto [root, rerr] = ProgramRootPath();
   if (rerr) app->FatalBox(rerr);
   app->RootPath = root;

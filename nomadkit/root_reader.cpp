@@ -10,7 +10,7 @@
 
 namespace nomadkit {
 
-Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::FirstArgument())); }
+Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::ProgramPath())); }
 
 Result<AppInfo> ReadAppInfo(std::string_view root) {
   auto [json, err] = sys::ReadFile(utl::PathJoin({root, "nomadinfo.json"}));

@@ -18,7 +18,8 @@
 namespace nomadkit {
 
 // The root folder: the folder of the program's path as its command line gives
-// it, made absolute against the current folder.
+// it, made absolute against the current folder; for a bare name, the folder
+// of the program file itself.
 Result<std::string> ProgramRootPath();
 
 // nomadinfo.json of the root folder, read and decoded.

@@ -25,5 +25,15 @@ TEST(MsgBoxTest, NulInTitleOrTextShowsNothing) {
   EXPECT_EQ(err2.kind(), ErrorKind::kInvalidArgument);
 }
 
+// A service's or a background task's window station is not visible: no box
+// there. Flags that cannot be read leave the box as it ever was.
+TEST(MsgBoxTest, BoxesOnlyWhereTheWindowStationIsVisible) {
+  EXPECT_TRUE(WindowStationVisible(true, 0x1));   // WSF_VISIBLE: an interactive session
+  EXPECT_TRUE(WindowStationVisible(true, 0x3));
+  EXPECT_FALSE(WindowStationVisible(true, 0x0));  // Service-0x0-3e7$ and the like
+  EXPECT_FALSE(WindowStationVisible(true, 0x2));
+  EXPECT_TRUE(WindowStationVisible(false, 0x0));
+}
+
 }  // namespace
 }  // namespace nomadkit::dialog

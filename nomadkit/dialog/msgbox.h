@@ -17,8 +17,16 @@ inline constexpr std::uint32_t MsgBoxIconError = 0x10;  // MB_ICONERROR
 // shown; a box that fails to appear gives 0 and a MsgBoxError's text.
 //
 // On Windows user32's MessageBoxW and kernel32's GetLastError are looked up by
-// name at the time of the call, both DLLs loaded from the system folder only. Elsewhere the caption and the text are written
-// to standard error and 1 is returned.
+// name at the time of the call, both DLLs loaded from the system folder only.
+// Where no one can see a box (elsewhere than Windows, or on a window station
+// that is not visible: a service, a task run whether the user is logged on or
+// not) nothing waits for a user who is not there: "[title] text" and a line
+// end go to standard error and 1 is returned, as if OK had been pressed.
 Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t flag);
+
+// Whether a box on the process's window station can be seen, from that
+// station's UOI_FLAGS (WSF_VISIBLE, 1); read is false when they could not be
+// read, and the box is then shown as ever.
+bool WindowStationVisible(bool read, std::uint32_t station_flags);
 
 }  // namespace nomadkit::dialog

@@ -1,11 +1,37 @@
 #include <windows.h>
 
+#include <string>
+
 #include "nomadkit/dialog/msgbox_error.h"
 #include "nomadkit/dialog/msgbox.h"
+#include "nomadkit/logging/stderr_out.h"
 #include "nomadkit/sys/system_library_win32.h"
 #include "nomadkit/sys/wide.h"
 
 namespace nomadkit::dialog {
+
+namespace {
+
+template <typename Fn>
+Fn Lookup(HMODULE module, const char* name) {
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+// Whether anyone can see a window this process shows.
+bool Seen(HMODULE user32) {
+  using GetProcessWindowStationFn = HWINSTA(WINAPI*)();
+  using GetUserObjectInformationWFn = BOOL(WINAPI*)(HANDLE, int, PVOID, DWORD, LPDWORD);
+  auto station = Lookup<GetProcessWindowStationFn>(user32, "GetProcessWindowStation");
+  auto info = Lookup<GetUserObjectInformationWFn>(user32, "GetUserObjectInformationW");
+  USEROBJECTFLAGS flags{};
+  DWORD needed = 0;
+  HWINSTA ws = station != nullptr ? station() : nullptr;
+  bool read = ws != nullptr && info != nullptr &&
+              info(ws, UOI_FLAGS, &flags, sizeof flags, &needed) != 0;
+  return WindowStationVisible(read, flags.dwFlags);
+}
+
+}  // namespace
 
 Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t flag) {
   auto [wtitle, terr] = sys::Widen(title);
@@ -19,8 +45,12 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
   // From the system folder only: never a user32.dll planted beside the program.
   HMODULE user32 = sys::LoadSystemLibrary(L"user32.dll");
   if (user32 == nullptr) return {0, MsgBoxError(GetLastError()).error()};
-  auto message_box =
-      reinterpret_cast<MessageBoxWFn>(reinterpret_cast<void*>(GetProcAddress(user32, "MessageBoxW")));
+  if (!Seen(user32)) {
+    // A box no one can close would hold the process for ever.
+    (void)logging::WriteStderr("[" + std::string(title) + "] " + std::string(msg) + "\n");
+    return {IDOK, {}};
+  }
+  auto message_box = Lookup<MessageBoxWFn>(user32, "MessageBoxW");
   if (message_box == nullptr) return {0, MsgBoxError(GetLastError()).error()};
 
   int id = message_box(nullptr, wmsg.c_str(), wtitle.c_str(), flag);
@@ -30,8 +60,7 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
 
   HMODULE kernel32 = sys::LoadSystemLibrary(L"kernel32.dll");
   if (kernel32 != nullptr) {
-    auto get_last_error = reinterpret_cast<GetLastErrorFn>(
-        reinterpret_cast<void*>(GetProcAddress(kernel32, "GetLastError")));
+    auto get_last_error = Lookup<GetLastErrorFn>(kernel32, "GetLastError");
     if (get_last_error != nullptr) {
       SetLastError(code);
       code = get_last_error();

@@ -75,10 +75,11 @@ Result<CmdResult> Cmd(const CmdOptions& options) {
   return out;
 }
 
-Error QuickCmd(std::string_view command, const std::vector<std::string>& args) {
+Error QuickCmd(std::string_view command, const std::vector<std::string>& args, std::string_view dir) {
   CmdOptions options;
   options.Command = std::string(command);
   options.Args = args;
+  options.WorkingDir = std::string(dir);
   options.HideWindow = true;
   auto [result, err] = Cmd(options);
   if (!err) return {};

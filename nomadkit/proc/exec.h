@@ -28,7 +28,7 @@ namespace nomadkit::proc {
 struct CmdOptions {
   std::string Command;            // a bare name looked up on PATH, or a path
   std::vector<std::string> Args;  // not counting the program itself
-  std::string WorkingDir;         // empty: the caller's current folder
+  std::string WorkingDir;         // empty: the caller's current folder; see sys/workdir.h
   bool HideWindow = false;        // Windows: STARTF_USESHOWWINDOW with SW_HIDE; no effect on POSIX
   // Zero: none. Otherwise a program still running when it has passed is
   // ended (on Windows with every process it started, through a job object
@@ -57,10 +57,12 @@ struct CmdResult {
 // failure of the wait.
 Result<CmdResult> Cmd(const CmdOptions& options);
 
-// Runs command with args, hidden, in the current folder. On failure the text
-// is Cmd's, followed, when the program ran and ended with a non-zero code, by
-// " (exit code N)" and, when it wrote to standard error, "\n<stderr>\n".
-Error QuickCmd(std::string_view command, const std::vector<std::string>& args);
+// Runs command with args, hidden, in folder dir (empty: the current folder).
+// On failure the text is Cmd's, followed, when the program ran and ended with
+// a non-zero code, by " (exit code N)" and, when it wrote to standard error,
+// "\n<stderr>\n".
+Error QuickCmd(std::string_view command, const std::vector<std::string>& args,
+               std::string_view dir = {});
 
 // Removes every character with the Unicode White_Space property from both
 // ends of UTF-8 text. A byte sequence that is not valid UTF-8 is not white

@@ -18,6 +18,7 @@
 #include "nomadkit/sys/path.h"
 #include "nomadkit/sys/syserr.h"
 #include "nomadkit/sys/wide.h"
+#include "nomadkit/sys/workdir.h"
 
 namespace nomadkit::proc::detail {
 
@@ -84,7 +85,9 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   if (line.err) return line.err;
   auto [cmdline, line_err] = sys::Widen(line.value);
   if (line_err) return line_err;
-  auto [dir, dir_err] = sys::Widen(options.WorkingDir);
+  auto [usable_dir, long_err] = sys::WorkingFolder(options.WorkingDir);
+  if (long_err) return Error("exec: \"" + options.Command + "\": " + long_err.message());
+  auto [dir, dir_err] = sys::Widen(usable_dir);
   if (dir_err) return dir_err;
 
   // The parent's ends are not inheritable; the child's ends are, but reach

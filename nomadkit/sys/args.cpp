@@ -1,5 +1,7 @@
 #include "nomadkit/sys/args.h"
 
+#include "nomadkit/sys/path.h"
+
 namespace nomadkit::sys {
 
 std::string ProgramName(std::string_view cmdline) {
@@ -8,6 +10,12 @@ std::string ProgramName(std::string_view cmdline) {
     return std::string(cmdline.substr(1, end == std::string_view::npos ? end : end - 1));
   }
   return std::string(cmdline.substr(0, cmdline.find_first_of(" \t")));
+}
+
+std::string ChooseProgramPath(std::string_view first, std::string_view module) {
+  const bool has_folder = VolumeNameLength(first) > 0 ||
+                          first.find_first_of("\\/") != std::string_view::npos;
+  return std::string(has_folder ? first : module);
 }
 
 }  // namespace nomadkit::sys

@@ -5,12 +5,10 @@
 
 namespace nomadkit::sys {
 
-// Parsed here rather than with CommandLineToArgvW: that function lives in
-// shell32.dll, whose load (and the user32 and gdi32 it pulls in) would cost
-// every start more than the rest of the launcher's own work.
-std::string FirstArgument() {
-  std::string first = ProgramName(Narrow(GetCommandLineW()));
-  if (!first.empty()) return first;
+namespace {
+
+// The path of the program file, as the loader found it.
+std::string ModulePath() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {
     DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -22,5 +20,18 @@ std::string FirstArgument() {
     path.resize(path.size() * 2);
   }
 }
+
+}  // namespace
+
+// Parsed here rather than with CommandLineToArgvW: that function lives in
+// shell32.dll, whose load (and the user32 and gdi32 it pulls in) would cost
+// every start more than the rest of the launcher's own work.
+std::string FirstArgument() {
+  std::string first = ProgramName(Narrow(GetCommandLineW()));
+  if (!first.empty()) return first;
+  return ModulePath();
+}
+
+std::string ProgramPath() { return ChooseProgramPath(FirstArgument(), ModulePath()); }
 
 }  // namespace nomadkit::sys

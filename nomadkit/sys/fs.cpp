@@ -1,10 +1,23 @@
 #include "nomadkit/sys/fs.h"
 
+#include <algorithm>
 #include <string>
 
 #include "nomadkit/sys/path.h"
 
 namespace nomadkit::sys {
+
+std::uint32_t ReplaceRetryPauseMs(int retry) {
+  constexpr std::uint32_t kFirst = 10, kLongest = 1000, kTotal = 10000;
+  std::uint32_t pause = 0, waited = 0;
+  for (int i = 1; i <= retry; ++i) {
+    waited += pause;
+    pause = i == 1 ? kFirst : std::min(pause * 2, kLongest);
+    pause = std::min(pause, kTotal - waited);
+    if (pause == 0) return 0;
+  }
+  return pause;
+}
 
 Error MkdirAll(std::string_view path) {
   auto [info, serr] = Stat(path);

@@ -47,12 +47,19 @@ Error WriteFile(std::string_view path, std::string_view data);
 // Gives path the content data in one step: whoever reads it, or replaces it
 // at the same moment, meets the old content or a new one whole, never a part
 // or a mix. The data goes to a new file beside path (0644), which then takes
-// path's place; a replacement held up for a moment by another program (on
-// Windows) is tried again for about a second. An existing path that could not
+// path's place once its content is on the disk; a replacement held up by
+// another program (on Windows: a virus scanner, an indexer, another start) is
+// tried again with growing pauses for about ten seconds (ReplaceRetryPauseMs).
+// An existing path that could not
 // be opened for writing (read-only, a folder, locked by a program that shares
 // no writing) fails as that open would, "open <path>: <message>", and is left
 // as it was; a failure to take its place reads "replace <path>: <message>".
 Error WriteFileAtomic(std::string_view path, std::string_view data);
+
+// The pause in milliseconds before retry number retry (1, 2, ...) of a file
+// operation held up by another program, or 0 when it is time to give up:
+// 10 ms, doubling up to 1 s each, until the pauses add up to ten seconds.
+std::uint32_t ReplaceRetryPauseMs(int retry);
 
 // The entries of a folder without "." and "..", sorted by name (bytes).
 Result<std::vector<DirEntry>> ReadDir(std::string_view path);

@@ -104,7 +104,10 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
   {
     ScopedFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
     if (fd.get() < 0) return PathError("open", path, LastErrorCode());
-    if (Error err = WriteAll(fd.get(), data, std::string(path))) {
+    Error err = WriteAll(fd.get(), data, std::string(path));
+    // The content reaches the disk before the name does.
+    if (!err && ::fsync(fd.get()) != 0) err = PathError("write", path, LastErrorCode());
+    if (err) {
       fd.Close();
       ::unlink(temp.c_str());
       return err;

@@ -15,7 +15,9 @@
 #include "nomadkit/sys/path.h"
 #include "nomadkit/testing/temp_dir.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 
 #include "nomadkit/sys/fd_posix.h"
@@ -156,6 +158,60 @@ TEST_F(FsTest, WriteFileAtomicNeverShowsAPartOrAMix) {
   ASSERT_EQ(entries.size(), 1u) << entries.back().name;
   EXPECT_EQ(entries[0].name, "sample.yml");
 }
+
+// Pauses from 10 ms growing to a second, about ten seconds in all, then
+// giving up.
+TEST(ReplaceRetryTest, PausesGrowToAboutTenSeconds) {
+  std::vector<std::uint32_t> pauses;
+  for (int retry = 1; retry < 1000; ++retry) {
+    std::uint32_t pause = ReplaceRetryPauseMs(retry);
+    if (pause == 0) break;
+    pauses.push_back(pause);
+  }
+  ASSERT_FALSE(pauses.empty());
+  EXPECT_EQ(pauses.front(), 10u);
+  std::uint32_t total = 0;
+  for (std::size_t i = 0; i < pauses.size(); ++i) {
+    total += pauses[i];
+    EXPECT_LE(pauses[i], 1000u);
+    if (i > 0 && i + 1 < pauses.size()) {
+      EXPECT_GE(pauses[i], pauses[i - 1]) << i;
+    }
+  }
+  EXPECT_EQ(total, 10000u);
+  EXPECT_LE(pauses.size(), 20u) << "too many tries for a slow disk";
+  EXPECT_EQ(ReplaceRetryPauseMs(static_cast<int>(pauses.size()) + 5), 0u);
+}
+
+#ifdef _WIN32
+// Another program (a virus scanner) holds the sample for longer than a
+// second, either against any opening or against its replacement: the write
+// waits for it and then goes through.
+TEST_F(FsTest, WriteFileAtomicWaitsForAFileHeldForAWhile) {
+  struct Case {
+    const char* name;
+    DWORD share;
+  } cases[] = {
+      {"NoSharing", 0},
+      {"NoDelete", FILE_SHARE_READ | FILE_SHARE_WRITE},
+  };
+  for (const Case& c : cases) {
+    const std::string f = root_ + "\\held-" + c.name + ".yml";
+    ASSERT_FALSE(WriteFile(f, "old\n"));
+    std::wstring wf = std::filesystem::path(std::u8string(f.begin(), f.end())).wstring();
+    HANDLE h = CreateFileW(wf.c_str(), GENERIC_READ, c.share, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << c.name;
+    std::thread holder([h] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      CloseHandle(h);
+    });
+    Error err = WriteFileAtomic(f, "new\n");
+    holder.join();
+    EXPECT_FALSE(err) << c.name << ": " << err.message();
+    EXPECT_EQ(ReadFile(f).value, "new\n") << c.name;
+  }
+}
+#endif
 
 // What an open for writing refuses is refused with that open's error, the
 // target keeps what it held, and nothing is left beside it.

@@ -11,6 +11,7 @@
 #include "nomadkit/sys/path.h"
 #include "nomadkit/sys/syserr.h"
 #include "nomadkit/sys/wide.h"
+#include "nomadkit/sys/write_loop.h"
 
 namespace nomadkit::sys {
 namespace {
@@ -24,15 +25,15 @@ Result<std::wstring> WidePath(std::string_view op, std::string_view path) {
 
 // Writes all of data, in pieces of at most 1 GiB (a DWORD count each).
 Error WriteAll(HANDLE h, std::string_view data, std::string_view path) {
-  while (!data.empty()) {
-    DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(data.size(), 1 << 30));
-    DWORD put = 0;
-    if (!::WriteFile(h, data.data(), chunk, &put, nullptr)) {
-      return PathError("write", path, GetLastError());
-    }
-    data.remove_prefix(put);
-  }
-  return {};
+  WriteEnd end = WriteLoop(data, std::size_t{1} << 30,
+                           [h](const char* p, std::size_t n, std::size_t* written) {
+                             DWORD put = 0;
+                             BOOL ok = ::WriteFile(h, p, static_cast<DWORD>(n), &put, nullptr);
+                             *written = put;
+                             return ok != 0;
+                           });
+  if (end == WriteEnd::kDone) return {};
+  return PathError("write", path, end == WriteEnd::kStalled ? ERROR_WRITE_FAULT : GetLastError());
 }
 
 // Ends a FindFirstFileW search.
@@ -140,11 +141,11 @@ Error Rename(std::string_view from, std::string_view to) {
 namespace {
 
 // Another program holds the file for a moment: another start replacing it, a
-// virus scanner, an editor reading it. A replacement over a file that is open
-// fails with ERROR_ACCESS_DENIED on Windows, so that code counts too, as long
-// as the file is not read-only or a folder (then it is refused for good).
-constexpr int kReplaceTries = 50;
-constexpr DWORD kReplacePauseMs = 20;
+// virus scanner or an indexer looking at the new file (which may take seconds
+// on a slow USB stick), an editor reading it. A replacement over a file that
+// is open fails with ERROR_ACCESS_DENIED on Windows, so that code counts too,
+// as long as the file is not read-only or a folder (then it is refused for
+// good).
 
 bool HeldForAMoment(const std::wstring& path, DWORD code) {
   if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return true;
@@ -170,14 +171,15 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
 
   // An existing file must be one that could be rewritten in place: the same
   // open refuses a read-only file, a folder and a file locked against writing.
-  for (int attempt = 1;; ++attempt) {
+  for (int retry = 1;; ++retry) {
     ScopedHandle probe(CreateFileW(w.c_str(), GENERIC_WRITE,
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD code = probe.valid() ? ERROR_SUCCESS : GetLastError();
     if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND) break;
-    if (attempt == kReplaceTries || !HeldForAMoment(w, code)) return PathError("open", path, code);
-    Sleep(kReplacePauseMs);
+    const std::uint32_t pause = ReplaceRetryPauseMs(retry);
+    if (pause == 0 || !HeldForAMoment(w, code)) return PathError("open", path, code);
+    Sleep(pause);
   }
 
   const std::wstring temp = TempBeside(w);
@@ -185,23 +187,28 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
     ScopedHandle h(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!h.valid()) return PathError("open", path, GetLastError());
-    if (Error werr = WriteAll(h.get(), data, path)) {
+    Error werr = WriteAll(h.get(), data, path);
+    // The content reaches the disk before the name does: MOVEFILE_WRITE_THROUGH
+    // flushes the rename, not the file's data.
+    if (!werr && !FlushFileBuffers(h.get())) werr = PathError("write", path, GetLastError());
+    if (werr) {
       h.Close();
       DeleteFileW(temp.c_str());
       return werr;
     }
   }
 
-  for (int attempt = 1;; ++attempt) {
+  for (int retry = 1;; ++retry) {
     if (MoveFileExW(temp.c_str(), w.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return {};
     }
     DWORD code = GetLastError();
-    if (attempt == kReplaceTries || !HeldForAMoment(w, code)) {
+    const std::uint32_t pause = ReplaceRetryPauseMs(retry);
+    if (pause == 0 || !HeldForAMoment(w, code)) {
       DeleteFileW(temp.c_str());
       return PathError("replace", path, code);
     }
-    Sleep(kReplacePauseMs);
+    Sleep(pause);
   }
 }
 

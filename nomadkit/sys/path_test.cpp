@@ -71,5 +71,24 @@ TEST(ArgsTest, ProgramNameFromCommandLine) {
   for (const auto& c : cases) EXPECT_EQ(ProgramName(c.cmdline), c.want) << c.cmdline;
 }
 
+TEST(ArgsTest, ProgramPathKeepsAFolderPartAndReplacesABareName) {
+  const std::string module = "C:\\Tools\\qs\\quayshell.exe";
+  struct Case {
+    const char* first;
+    std::string want;
+  } cases[] = {
+      {"quayshell", module},
+      {"quayshell.exe", module},
+      {"", module},
+      {"C:\\Other\\quayshell.exe", "C:\\Other\\quayshell.exe"},
+      {".\\quayshell.exe", ".\\quayshell.exe"},
+      {"..\\qs\\quayshell.exe", "..\\qs\\quayshell.exe"},
+      {"sub/quayshell", "sub/quayshell"},
+      {"C:quayshell.exe", "C:quayshell.exe"},
+      {"\\\\server\\share\\quayshell.exe", "\\\\server\\share\\quayshell.exe"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ChooseProgramPath(c.first, module), c.want) << c.first;
+}
+
 }  // namespace
 }  // namespace nomadkit::sys

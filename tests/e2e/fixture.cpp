@@ -153,7 +153,9 @@ void Root::Info(std::optional<std::string> json) {
 }
 
 void Root::AddDecoy() {
-  WriteFile(Join(dir_, "decoy.bat"), "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [decoy]\r\n");
+  for (const std::string& dir : {dir_, At("app")}) {
+    WriteFile(Join(dir, "decoy.bat"), "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [decoy]\r\n");
+  }
 }
 
 std::vector<std::string> Outcome::Messages(const std::string& level) const {
@@ -221,14 +223,17 @@ Started StartLauncher(const Root& root, const RunOptions& options, const std::st
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input;
-  si.hStdOutput = console;
-  si.hStdError = console;
+  const bool redirected = options.console_flags == 0;
+  if (redirected) {
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = input;
+    si.hStdOutput = console;
+    si.hStdError = console;
+  }
   Started s;
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0);
-  s.ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags, env.data(),
-                        cwd.c_str(), &si, &s.pi) != 0;
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | (suspended ? CREATE_SUSPENDED : 0) | options.console_flags;
+  s.ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, redirected, flags,
+                        env.data(), cwd.c_str(), &si, &s.pi) != 0;
   DWORD start_error = GetLastError();
   CloseHandle(input);
   CloseHandle(console);

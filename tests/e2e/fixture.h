@@ -53,7 +53,8 @@ class Root {
   void Config(const std::string& yml);
   // nomadinfo.json with this text, or none at all.
   void Info(std::optional<std::string> json);
-  // decoy.bat in the case folder, the launcher's current folder: a command
+  // decoy.bat in the case folder, the launcher's current folder, and in the
+  // root's app folder, where cmd runs Git's post-install script: a command
   // line that cmd splits at a special character of the root folder's name
   // would run it.
   void AddDecoy();
@@ -70,6 +71,12 @@ struct RunOptions {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   // The folder whose log\quayshell.log is read; default the root folder.
   std::optional<std::string> log_root;
+  // CREATE_NEW_CONSOLE, CREATE_NO_WINDOW or DETACHED_PROCESS: the launcher
+  // starts with a console window of its own, a console without a window, or
+  // no console, and its standard handles are those the system gives it (the
+  // console is then not collected). 0: input from a file, output and error
+  // to the console file.
+  unsigned long console_flags = 0;
 };
 
 struct Outcome {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/standins/report.h"
 
 namespace e2e {
 namespace {
@@ -76,15 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const Root& r) { return r.dir() + "\\other"; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(FrameE2e, BareNameFromAnotherFolderHasNoMetadata) {
+TEST(FrameE2e, BareNameFromAnotherFolderFindsTheProgramsOwnFolder) {
   Root root;
   root.AddApp();
 
-  // The root folder is then the current folder, which has no nomadinfo.json.
-  Outcome out = RunLauncher(root, {.argv0 = "quayshell.exe", .cwd = root.dir(), .log_root = root.dir()});
+  // As cmd starts a program it found through PATH: the name as typed, from
+  // the folder the user is in.
+  const std::string path = root.path() + ";" + standin::Utf8(standin::Env(L"PATH"));
+  Outcome out = RunLauncher(root, {.argv0 = "quayshell", .cwd = root.dir(), .env = {{"PATH", path}}});
 
-  ExpectInitFailure(out);
-  EXPECT_EQ(out.log.size(), 1u) << out.Describe();
+  EXPECT_EQ(out.status, 0u) << out.Describe();
+  EXPECT_NE(out.Find("INF", "Root path: " + root.path()), nullptr) << out.Describe();
+  EXPECT_EQ(out.Of("bash").size(), 1u) << out.Describe();
+  EXPECT_FALSE(Exists(root.dir() + "\\log")) << "wrote outside the root folder";
 }
 
 // nomadinfo.json: what fails start-up and what fills the banner.

@@ -1,12 +1,15 @@
 #!/bin/sh
-# Ctrl+C while a step of the launcher waits for another program: the launcher
-# ends at once with status 2, runs and logs nothing after that step (both exit
-# flags are set, so an exit action would show), leaves its log with whole
-# lines only, and no launcher process stays behind. Under Wine a SIGINT to the
-# launcher's process arrives as Ctrl+C. The steps:
+# Ctrl+C while a step of the launcher waits for another program. Under Wine a
+# SIGINT to the launcher's process arrives as Ctrl+C. Both exit flags are set,
+# so an exit action shows. The steps:
 #   post-install  Git's post-install script runs a program that waits
 #   shell         the shell waits
 #   exit-action   docker-machine, run by the exit action, waits
+# Outside the shell the launcher ends at once with status 2, runs and logs
+# nothing after that step, leaves its log with whole lines only, and no
+# launcher process stays behind. While the shell runs the Ctrl+C is the
+# shell's: the launcher waits on, and when the shell ends it logs
+# "Exiting...", runs the exit action and ends with status 0.
 #
 #   interrupt_e2e.sh STEP QUAYSHELL_EXE BASH_STANDIN DOCKER_MACHINE_STANDIN WAIT_STANDIN WORK_DIR
 set -eu
@@ -73,6 +76,12 @@ until ran "$waiting"; do
 done
 
 kill -INT "$pid"
+if [ "$step" = shell ]; then
+  # The launcher is still there well after the event, and ends with the shell.
+  sleep 3
+  kill -0 "$pid" 2>/dev/null || fail "the launcher ended on Ctrl+C while the shell ran"
+  touch "$work/release"
+fi
 set +e
 wait "$pid"
 status=$?
@@ -83,17 +92,24 @@ set -e
 left=$(ps -eo pid=,args= | grep -F "$(win "$root")\\quayshell.exe" | grep -v grep || true)
 touch "$work/release"
 
-[ "$status" -eq 2 ] || fail "exit status $status, want 2"
 [ -z "$left" ] || fail "a launcher process is left: $left"
+if [ "$step" = shell ]; then
+  [ "$status" -eq 0 ] || fail "exit status $status, want 0"
+  last_entry=$(grep -E '^[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} ' "$root/log/quayshell.log" | tail -n 1)
+  printf '%s\n' "$last_entry" | grep -q ' INF .*> Exiting\.\.\.$' || fail "the last entry is not \"Exiting...\": $last_entry"
+  if log_has ' \(ERR\|FTL\|WRN\) '; then fail "an error was logged"; fi
+  grep -q '^cmdline=.* rm -f default$' "$work/report.txt" || fail "docker-machine rm -f default was not run"
+  echo "PASS ($step): the shell kept its launcher, which ran the exit action, status 0"
+  rm -rf "$work"
+  exit 0
+fi
+[ "$status" -eq 2 ] || fail "exit status $status, want 2"
 # The step's own entry is the last one, and the log ends with a whole line.
 last_entry=$(grep -E '^[A-Z][a-z]{2}, [0-9]{2} [A-Z][a-z]{2} [0-9]{4} ' "$root/log/quayshell.log" | tail -n 1)
 printf '%s\n' "$last_entry" | grep -q " INF .*> $last" || fail "the last entry is not the step's own: $last_entry"
 [ "$(tail -c 1 "$root/log/quayshell.log" | od -An -c | tr -d ' ')" = '\n' ] || fail "the log ends inside a line"
 if log_has ' \(ERR\|FTL\|WRN\) '; then fail "an error was logged"; fi
-case $step in
-  post-install) ! ran bash || fail "the shell was started" ;;
-  shell) ! log_has 'Exiting\.\.\.' || fail "\"Exiting...\" was logged" ;;
-esac
+[ "$step" != post-install ] || ! ran bash || fail "the shell was started"
 [ "$step" = exit-action ] || ! ran docker-machine || fail "docker-machine was run"
 
 # The programs that waited end once released; the folder can go then.

@@ -1,5 +1,7 @@
 // The launcher's whole job, run for real: quayshell.exe in a fixture root
 // folder with stand-ins for Git Bash and docker-machine.
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/standins/report.h"
 
 namespace e2e {
 namespace {
@@ -342,6 +345,102 @@ TEST(LauncherE2e, DockerMachinePrintingSecretsShowsThemMasked) {
   EXPECT_NE(failed->error.find(kPrintedMasked), std::string::npos) << failed->error;
   ExpectNoSecretInTheLog(root);
 }
+
+// cmd runs Git's post-install script without the AutoRun commands of the
+// user's cmd settings (/d), by its full path, in the application folder. The
+// command line is read by a stand-in found as cmd on PATH; the folder the
+// script runs in, by the script itself in the real cmd.
+TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
+  Root root;
+  root.AddApp();
+  WriteFile(root.At("app\\git\\post-install.bat"),
+            "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cwd=%CD%\r\nexit 0\r\n");
+
+  Outcome out = RunLauncher(root);
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  auto post = out.Of("post-install");
+  ASSERT_EQ(post.size(), 1u) << out.Describe();
+  EXPECT_EQ(post[0]->Get("cwd"), root.At("app"));
+
+  const std::string bin = Join(root.dir(), "bin");
+  std::filesystem::create_directories(FsPath(bin));
+  std::filesystem::copy_file(FsPath(BuildPath(E2E_DOCKER_MACHINE_STANDIN)), FsPath(Join(bin, "cmd.exe")));
+  const std::string path = bin + ";" + standin::Utf8(standin::Env(L"PATH"));
+
+  out = RunLauncher(root, {.env = {{"PATH", path}}});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  auto cmd = out.Of("docker-machine");
+  ASSERT_EQ(cmd.size(), 1u) << out.Describe();
+  EXPECT_EQ(cmd[0]->Get("cmdline"), "cmd /d /k \"" + root.At("app\\git\\post-install.bat") + "\"");
+  EXPECT_EQ(cmd[0]->Get("cwd"), root.At("app"));
+}
+
+// An application folder so deep that it cannot be a working folder: the
+// start that needs it fails with an error that names the limit, where a
+// generic one would leave the user guessing. Each folder name is already in
+// 8.3 form, so no short name helps.
+TEST(LauncherE2e, AppFolderTooDeepForAWorkingFolderNamesTheLimit) {
+  struct Case {
+    bool post_install;
+    const char* message;
+  } cases[] = {{false, "Process failed"}, {true, "Cannot initialize git"}};
+  for (const Case& c : cases) {
+    Root root;
+    std::string app = root.dir();
+    for (int i = 0; i < 30; ++i) app += "\\d" + std::to_string(1000000 + i);
+    root.AddApp(app);
+    if (c.post_install) root.AddPostInstall(0, app);
+    root.Config("common:\n  app_path: '" + app + "'\napp:\n  machine:\n    on_exit_stop: true\n");
+
+    Outcome out = RunLauncher(root);
+
+    EXPECT_EQ(out.status, 1u) << out.Describe();
+    EXPECT_TRUE(out.reports.empty()) << out.Describe();
+    ASSERT_FALSE(out.log.empty()) << out.Describe();
+    const LogEntry& last = out.log.back();
+    EXPECT_EQ(last.level, "FTL");
+    EXPECT_EQ(last.message, c.message);
+    EXPECT_NE(last.error.find("working folder " + app + ": "), std::string::npos) << last.error;
+    EXPECT_NE(last.error.find("longer than the 258 Windows allows (MAX_PATH)"), std::string::npos)
+        << last.error;
+    ASSERT_EQ(out.boxes.size(), 1u) << out.Describe();
+    EXPECT_EQ(out.boxes[0].text, BoxText(c.message));
+  }
+}
+
+// The shell's console. A launcher whose console has a window shares it with
+// the shell, which takes its standard handles from it (none are handed over);
+// a launcher whose console no one can see, or that has none, gives the shell
+// a console window of its own, where the user can type.
+struct ConsoleCase {
+  const char* name;
+  unsigned long flags;
+};
+
+class ShellConsoleTest : public ::testing::TestWithParam<ConsoleCase> {};
+
+TEST_P(ShellConsoleTest, ShellHasAConsoleSomeoneCanSee) {
+  Root root;
+  root.AddApp();
+
+  Outcome out = RunLauncher(root, {.console_flags = GetParam().flags});
+
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  const Block& shell = Shell(out);
+  EXPECT_EQ(shell.Get("std"), "console console console");
+  EXPECT_EQ(shell.Get("console_window"), "yes");
+  EXPECT_TRUE(out.boxes.empty()) << out.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launcher, ShellConsoleTest,
+    ::testing::Values(ConsoleCase{"WithAWindow", CREATE_NEW_CONSOLE},
+                      ConsoleCase{"WithoutAWindow", CREATE_NO_WINDOW},
+                      ConsoleCase{"WithoutAConsole", DETACHED_PROCESS}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
   Root root;

@@ -4,7 +4,14 @@
 // Git Bash. The box goes to standard error here.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -77,31 +84,55 @@ TEST(FrameNativeTest, RootFolderFromTheProgramPathAsStarted) {
   }
 }
 
-TEST(FrameNativeTest, BareNameTakesTheCurrentFolder) {
+TEST(FrameNativeTest, BareNameFindsTheProgramsOwnFolder) {
   RootFolder f;
   std::string old_path = sys::GetEnv("PATH").value_or("");
   ASSERT_FALSE(sys::SetEnv("PATH", f.root() + ":" + old_path));
 
-  auto [res, err] = Cmd(CmdOptions{"quayshell", {}, f.root(), true});
-  EXPECT_FALSE(err) << err.message() << "\n" << res.Stderr;
-  EXPECT_NE(f.Read("log/quayshell.log").find("> Root path: " + f.root() + "\n"), std::string::npos);
-
-  // From another folder the metadata is not there: the fatal entry alone,
-  // with the box's text on standard error, status 1.
+  // Started by its bare name through PATH, from the root folder and from
+  // another folder alike; nothing is written in the other folder.
   std::string elsewhere = f.dir().Join("elsewhere");
   ASSERT_FALSE(sys::MkdirAll(elsewhere));
-  auto [res2, err2] = Cmd(CmdOptions{"quayshell", {}, elsewhere, true});
+  for (const std::string& cwd : {f.root(), elsewhere}) {
+    auto [res, err] = Cmd(CmdOptions{"quayshell", {}, cwd, true});
+    EXPECT_FALSE(err) << cwd << ": " << err.message() << "\n" << res.Stderr;
+    EXPECT_NE(f.Read("log/quayshell.log").find("> Root path: " + f.root() + "\n"), std::string::npos)
+        << cwd;
+    ASSERT_FALSE(sys::Remove(f.root() + "/log/quayshell.log"));
+  }
   ASSERT_FALSE(sys::SetEnv("PATH", old_path));
-  EXPECT_EQ(res2.ExitCode, 1u);
-  EXPECT_EQ(res2.Stderr,
-            "[Docker Toolbox portable] An error has occurred.\n\n"
-            "Cannot initialize application. See log file for more info.");
-  std::string log = sys::ReadFile(elsewhere + "/log/quayshell.log").value;
-  EXPECT_EQ(log.find("Root path"), std::string::npos) << log;
-  EXPECT_NE(log.find("FTL launcher/main.cpp"), std::string::npos) << log;
-  EXPECT_NE(log.find("> Cannot initialize application. See log file for more info. error=\"open "),
-            std::string::npos)
-      << log;
+  EXPECT_TRUE(sys::Stat(elsewhere + "/log").err.IsNotExist());
+}
+
+// SIGINT while the shell runs is the shell's: the launcher waits on, and
+// when the shell ends it logs "Exiting..." and ends with status 0.
+TEST(FrameNativeTest, InterruptWhileTheShellRunsLeavesTheLauncherWaiting) {
+  RootFolder f;
+  f.Write("app/git/bin/bash.exe",
+          "#!/bin/sh\ntouch \"$0.started\"\n"
+          "while [ ! -e \"$0.release\" ]; do sleep 0.05; done\n");
+  chmod((f.root() + "/app/git/bin/bash.exe").c_str(), 0755);
+  const std::string shell = f.root() + "/app/git/bin/bash.exe";
+
+  std::string exe = f.root() + "/quayshell";
+  char* argv[] = {exe.data(), nullptr};
+  pid_t pid = -1;
+  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv, environ), 0);
+  for (int i = 0; i < 600 && sys::Stat(shell + ".started").err; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_FALSE(sys::Stat(shell + ".started").err) << "the shell never started";
+
+  ASSERT_EQ(kill(pid, SIGINT), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int status = 0;
+  EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the launcher ended on SIGINT";
+  f.Write("app/git/bin/bash.exe.release", "");
+  if (waitpid(pid, &status, 0) == pid) {
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  EXPECT_NE(f.Read("log/quayshell.log").find("> Exiting...\n"), std::string::npos)
+      << f.Read("log/quayshell.log");
 }
 
 }  // namespace

@@ -12,10 +12,33 @@
 
 #include "tests/standins/report.h"
 
+namespace {
+
+// What a standard handle is: none, console, file, pipe or char.
+const char* Kind(DWORD id) {
+  HANDLE h = GetStdHandle(id);
+  if (h == nullptr || h == INVALID_HANDLE_VALUE) return "none";
+  DWORD mode = 0;
+  if (GetConsoleMode(h, &mode)) return "console";
+  switch (GetFileType(h)) {
+    case FILE_TYPE_DISK: return "file";
+    case FILE_TYPE_PIPE: return "pipe";
+    case FILE_TYPE_CHAR: return "char";
+    default: return "unknown";
+  }
+}
+
+}  // namespace
+
 int main() {
   standin::Report report("bash");
   report.AddProcessFacts();
   report.AddEnvironment();
+  // How the shell sits on a console: its three standard handles, and whether
+  // its console has a window someone can see.
+  report.Add("std", std::string(Kind(STD_INPUT_HANDLE)) + " " + Kind(STD_OUTPUT_HANDLE) + " " +
+                        Kind(STD_ERROR_HANDLE));
+  report.Add("console_window", std::string(GetConsoleWindow() != nullptr ? "yes" : "no"));
   if (!standin::Env(L"BASH_STANDIN_READ_STDIN").empty()) {
     char line[1024] = {};
     std::string text = std::fgets(line, sizeof line, stdin) != nullptr ? line : "<none>";

@@ -1,0 +1,36 @@
+#include "launcher/console_plan.h"
+
+namespace quayshell {
+
+ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles,
+                              bool has_console_window) {
+  bool any_redirected = false;
+  bool all_redirected = true;
+  for (const StdHandleFacts& h : handles) {
+    const bool redirected = h.value != 0 && !h.is_console;
+    any_redirected = any_redirected || redirected;
+    all_redirected = all_redirected && redirected;
+  }
+
+  ShellStartPlan plan;
+  if (!has_console_window && !all_redirected) {
+    plan.new_console = true;
+    return plan;
+  }
+  // Only console handles (or none): the shell shares the console and takes
+  // its standard handles from it.
+  if (!any_redirected) return plan;
+
+  // A mix, or all redirected: every handle goes over explicitly. A console
+  // handle of the new kind is a kernel handle and is listed like the others;
+  // a pseudo-handle cannot be, and reaches the shell through the console
+  // itself, which gives its inheritable handles to the processes it serves.
+  plan.use_std_handles = true;
+  for (std::size_t i = 0; i < handles.size(); ++i) {
+    const StdHandleFacts& h = handles[i];
+    plan.listed[i] = h.value != 0 && !(h.is_console && IsPseudoConsoleHandle(h.value));
+  }
+  return plan;
+}
+
+}  // namespace quayshell

@@ -1,0 +1,89 @@
+#include "launcher/console_plan.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+
+namespace quayshell {
+namespace {
+
+// Handle values as the system hands them out: Windows 7 console
+// pseudo-handles (0x3, 0x7, 0xB), Windows 8 and later console handles, which
+// are kernel handles (0x50...), and kernel handles of pipes and files.
+constexpr StdHandleFacts kNone{};
+constexpr StdHandleFacts Pseudo(std::uintptr_t v) { return {v, true}; }
+constexpr StdHandleFacts Console(std::uintptr_t v) { return {v, true}; }
+constexpr StdHandleFacts Redirected(std::uintptr_t v) { return {v, false}; }
+
+struct PlanCase {
+  const char* name;
+  std::array<StdHandleFacts, 3> handles;
+  bool console_window;
+  bool new_console;
+  bool use_std_handles;
+  std::array<bool, 3> listed;
+};
+
+void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+
+class ShellStartPlanTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(ShellStartPlanTest, ListsNoConsoleHandleAndGivesAConsoleWhereNoneIsSeen) {
+  const PlanCase& c = GetParam();
+  ShellStartPlan plan = PlanShellStart(c.handles, c.console_window);
+  EXPECT_EQ(plan.new_console, c.new_console);
+  EXPECT_EQ(plan.use_std_handles, c.use_std_handles);
+  EXPECT_EQ(plan.listed, c.listed);
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (plan.listed[i]) {
+      EXPECT_FALSE(IsPseudoConsoleHandle(c.handles[i].value)) << "listed a pseudo-handle";
+      EXPECT_NE(c.handles[i].value, 0u) << "listed a missing handle";
+    }
+  }
+}
+
+constexpr bool kWindow = true, kNoWindow = false;
+constexpr std::array<bool, 3> kNothing{}, kAll{true, true, true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, ShellStartPlanTest,
+    ::testing::Values(
+        // Double-click or cmd on Windows 7: the shell inherits the console.
+        PlanCase{"Windows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kWindow,
+                 false, false, kNothing},
+        PlanCase{"ModernConsole", {Console(0x50), Console(0x54), Console(0x58)}, kWindow,
+                 false, false, kNothing},
+        PlanCase{"ConsoleWithoutInput", {kNone, Pseudo(0x7), Pseudo(0xB)}, kWindow,
+                 false, false, kNothing},
+        // Redirected handles go over explicitly, console ones beside them
+        // only when they are kernel handles.
+        PlanCase{"AllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)}, kWindow,
+                 false, true, kAll},
+        PlanCase{"Windows7OutputToAFile", {Pseudo(0x3), Redirected(0x68), Pseudo(0xB)}, kWindow,
+                 false, true, {false, true, false}},
+        PlanCase{"ModernOutputToAPipe", {Console(0x50), Redirected(0x64), Console(0x58)}, kWindow,
+                 false, true, kAll},
+        PlanCase{"RedirectedWithoutError", {Redirected(0x64), Redirected(0x68), kNone}, kWindow,
+                 false, true, {true, true, false}},
+        // No console window: a console no one sees (CREATE_NO_WINDOW) or
+        // none at all (a scheduler, DETACHED_PROCESS).
+        PlanCase{"InvisibleConsole", {Console(0x50), Console(0x54), Console(0x58)}, kNoWindow,
+                 true, false, kNothing},
+        PlanCase{"InvisibleWindows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kNoWindow,
+                 true, false, kNothing},
+        PlanCase{"Detached", {kNone, kNone, kNone}, kNoWindow, true, false, kNothing},
+        PlanCase{"DetachedOutputToAFile", {kNone, Redirected(0x68), Redirected(0x68)}, kNoWindow,
+                 true, false, kNothing},
+        // Everything redirected needs no window: the shell talks to those.
+        PlanCase{"DetachedAllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)},
+                 kNoWindow, false, true, kAll}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PseudoConsoleHandleTest, LowBitsTellThem) {
+  for (std::uintptr_t v : {0x3u, 0x7u, 0xBu, 0x13u}) EXPECT_TRUE(IsPseudoConsoleHandle(v)) << v;
+  for (std::uintptr_t v : {0x0u, 0x4u, 0x50u, 0x64u}) EXPECT_FALSE(IsPseudoConsoleHandle(v)) << v;
+}
+
+}  // namespace
+}  // namespace quayshell
