@@ -3,7 +3,8 @@
 # Release, no tests) twice from a copy of this tree, in two temporary folders
 # of different names and at two different times, and fails unless the two
 # files are byte for byte the same, and unless the program stays within its
-# size budget of 1,000,000 bytes.
+# size budget of 1,000,000 bytes. The files compared are unsigned: a
+# signature (scripts/sign.sh) holds the signing time.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
@@ -15,8 +16,8 @@ build() {
   mkdir -p "$src"
   # The tree as it is, without its build folders and Git data.
   (cd "$root" && tar --exclude=./build --exclude=./.git -cf - .) | (cd "$src" && tar -xf -)
-  (cd "$src" && cmake --preset mingw -DQUAYSHELL_TESTS=OFF >/dev/null &&
-    cmake --build --preset mingw --target quayshell -j"$jobs" >/dev/null)
+  (cd "$src" && cmake --preset mingw-ci -DQUAYSHELL_TESTS=OFF >/dev/null &&
+    cmake --build --preset mingw-ci --target quayshell -j"$jobs" >/dev/null)
   find "$src/build" -name quayshell.exe
 }
 

@@ -56,6 +56,24 @@ std::string CaseName() {
   return name;
 }
 
+// A program the tests run, by its path relative to the test program's folder
+// in the build tree: beside the test program when it is there (the test
+// bundle), else at that path.
+std::string Program(std::string_view build_relative) {
+  static const std::string self_dir = [] {
+    std::wstring self(32768, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    self.resize(n);
+    return standin::Utf8(self.substr(0, self.find_last_of(L'\\')));
+  }();
+  std::string rel(build_relative);
+  for (char& c : rel) {
+    if (c == '/') c = '\\';
+  }
+  std::string beside = Join(self_dir, rel.substr(rel.find_last_of('\\') + 1));
+  return Exists(beside) ? beside : Join(self_dir, rel);
+}
+
 void Copy(const std::string& from, const std::string& to) {
   std::filesystem::create_directories(FsPath(to).parent_path());
   std::filesystem::copy_file(FsPath(from), FsPath(to),
@@ -109,7 +127,7 @@ Root::Root(const std::string& root_name) {
   std::error_code ec;
   std::filesystem::remove_all(FsPath(dir_), ec);
   std::filesystem::create_directories(FsPath(path_));
-  Copy(BuildPath(E2E_QUAYSHELL), At("quayshell.exe"));
+  Copy(Program(E2E_QUAYSHELL), At("quayshell.exe"));
   WriteFile(At("nomadinfo.json"), kInfo);
 }
 
@@ -125,8 +143,8 @@ Root::~Root() {
 
 void Root::AddApp(std::optional<std::string> app_dir) {
   std::string app = app_dir.value_or(At("app"));
-  Copy(BuildPath(E2E_BASH_STANDIN), Join(app, "git\\bin\\bash.exe"));
-  Copy(BuildPath(E2E_DOCKER_MACHINE_STANDIN), Join(app, "docker-machine.exe"));
+  Copy(Program(E2E_BASH_STANDIN), Join(app, "git\\bin\\bash.exe"));
+  Copy(Program(E2E_DOCKER_MACHINE_STANDIN), Join(app, "docker-machine.exe"));
   WriteFile(Join(app, "start.sh"), "#!/bin/bash\n# Docker Toolbox's start script\n");
 }
 
