@@ -215,7 +215,7 @@ void LauncherOverhead(const Options& o, const std::wstring& bin) {
               o.reps);
   Row("", "A: quayshell.exe", "B: bench_direct.exe", "A/B");
   Row("median", Fmt("%.1f ms", ma * 1e3), Fmt("%.1f ms", mb * 1e3),
-      Fmt("%.2f", ma / mb) + (ma / mb <= 1.3 ? "  (target <= 1.30: met)" : "  (target <= 1.30: NOT met)"));
+      Fmt("%.2f", ma / mb) + (ma / mb <= 1.1 ? "  (target <= 1.10: met)" : "  (target <= 1.10: NOT met)"));
   Row("min", Fmt("%.1f ms", Min(t[0]) * 1e3), Fmt("%.1f ms", Min(t[1]) * 1e3),
       Fmt("%.2f", Min(t[0]) / Min(t[1])));
   Row("max", Fmt("%.1f ms", Max(t[0]) * 1e3), Fmt("%.1f ms", Max(t[1]) * 1e3), "");

@@ -3,6 +3,7 @@
 #   cmake -DLIST=... -DNAME=... -DOUT=... -P make_test_bundle.cmake
 # Run by CPack after the release archive (CPACK_POST_BUILD_SCRIPTS), it takes
 # them from the CPACK_NK_TEST_BUNDLE_* variables and writes beside the archive.
+cmake_minimum_required(VERSION 3.25)
 if(CPACK_NK_TEST_BUNDLE_LIST)
   set(LIST "${CPACK_NK_TEST_BUNDLE_LIST}")
   set(NAME "${CPACK_NK_TEST_BUNDLE_NAME}")
@@ -33,7 +34,7 @@ endforeach()
 list(SORT names)
 file(REMOVE "${OUT}/${NAME}.zip")
 execute_process(
-  COMMAND ${CMAKE_COMMAND} -E tar cf "${OUT}/${NAME}.zip" --format=zip --mtime=2000-01-01T00:00:00Z ${names}
+  COMMAND ${CMAKE_COMMAND} -E tar cf "${OUT}/${NAME}.zip" --format=zip "--mtime=2000-01-01 00:00:00 UTC" ${names}
   WORKING_DIRECTORY "${stage}"
   RESULT_VARIABLE rc)
 file(REMOVE_RECURSE "${OUT}/_bundle")

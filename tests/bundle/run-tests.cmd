@@ -16,19 +16,15 @@ if not exist results mkdir results
 set passed=0
 set failed=0
 set broken=
-for %%t in (*_test.exe) do call :one "%%~nt" "%~1"
+for %%t in (*%~1*_test.exe) do call :one "%%~nt"
 echo.
-if defined broken echo Failed programs (see results\NAME.txt):%broken%
+if defined broken echo Failed programs, their output in results\NAME.txt:%broken%
 echo %passed% passed, %failed% failed
 if %failed% gtr 0 exit /b 1
 exit /b 0
 
 :one
 set name=%~1
-if not "%~2"=="" (
-  call set "rest=%%name:%~2=%%"
-  call :match || exit /b 0
-)
 echo == %name%
 set p=0
 set f=
@@ -50,8 +46,4 @@ if not "%f%"=="0" (
 ) else (
   echo    %p% passed
 )
-exit /b 0
-
-:match
-if "%rest%"=="%name%" exit /b 1
 exit /b 0
