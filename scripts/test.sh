@@ -27,16 +27,26 @@ cmake --preset mingw-ci >/dev/null
 cmake --build --preset mingw-ci -j"$jobs"
 cmake --build --preset mingw-ci --target test_bundle
 
-echo "== Windows test bundle, unpacked in a new folder, run-tests.cmd under Wine"
+# The bundle's run-tests.cmd (every GoogleTest program, one after the other)
+# and CTest's tests outside the bundle (the Ctrl+C scripts, the soak run, the
+# imports and the signing) side by side in one Wine session.
+echo "== Windows tests under Wine: the test bundle, unpacked into a new folder, and the tests outside it"
 bundle=$(ls "$top"/build/mingw-ci/quayshell-*-win64-tests.zip)
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
-(cd "$unpacked" && cmake -E tar xf "$bundle")
-setarch -R ./scripts/with-wine.sh "$top/cmake/wine-run.sh" cmd /c \
-  "$(printf 'Z:%s\\run-tests.cmd' "$unpacked" | tr / '\\')"
-
-echo "== Windows tests outside the bundle (the Ctrl+C scripts, soak run, imports, signing)"
-setarch -R ./scripts/with-wine.sh ctest --preset mingw-ci -j2 -LE gtest
+mkdir "$unpacked/bundle"
+(cd "$unpacked/bundle" && cmake -E tar xf "$bundle")
+setarch -R ./scripts/with-wine.sh sh -c '
+  ctest --preset mingw-ci -LE gtest >"$1/ctest.txt" 2>&1 &
+  others=$!
+  "$2" cmd /c "$3"
+  bundle=$?
+  wait "$others"
+  others=$?
+  echo "== CTest, the tests outside the bundle"
+  cat "$1/ctest.txt"
+  [ "$bundle" -eq 0 ] && [ "$others" -eq 0 ]' sh "$unpacked" "$top/cmake/wine-run.sh" \
+  "$(printf 'Z:%s\\bundle\\run-tests.cmd' "$unpacked" | tr / '\\')"
 
 echo "== reproducible build: the Windows program built twice in two folders"
 ./scripts/reproducible.sh
