@@ -28,6 +28,21 @@ const char kInfo[] = R"({
 
 std::string BoxText(const std::string& message) { return "An error has occurred.\n\n" + message; }
 
+std::string Program(std::string_view build_relative) {
+  static const std::string self_dir = [] {
+    std::wstring self(32768, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    self.resize(n);
+    return standin::Utf8(self.substr(0, self.find_last_of(L'\\')));
+  }();
+  std::string rel(build_relative);
+  for (char& c : rel) {
+    if (c == '/') c = '\\';
+  }
+  std::string beside = Join(self_dir, rel.substr(rel.find_last_of('\\') + 1));
+  return Exists(beside) ? beside : Join(self_dir, rel);
+}
+
 namespace {
 
 constexpr DWORD kRunTimeoutMs = 180000;
@@ -54,24 +69,6 @@ std::string CaseName() {
     if (c == '/' || c == '\\' || c == ':') c = '_';
   }
   return name;
-}
-
-// A program the tests run, by its path relative to the test program's folder
-// in the build tree: beside the test program when it is there (the test
-// bundle), else at that path.
-std::string Program(std::string_view build_relative) {
-  static const std::string self_dir = [] {
-    std::wstring self(32768, L'\0');
-    DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    self.resize(n);
-    return standin::Utf8(self.substr(0, self.find_last_of(L'\\')));
-  }();
-  std::string rel(build_relative);
-  for (char& c : rel) {
-    if (c == '/') c = '\\';
-  }
-  std::string beside = Join(self_dir, rel.substr(rel.find_last_of('\\') + 1));
-  return Exists(beside) ? beside : Join(self_dir, rel);
 }
 
 void Copy(const std::string& from, const std::string& to) {
