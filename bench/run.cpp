@@ -215,11 +215,18 @@ void LauncherOverhead(const Options& o, const std::wstring& bin) {
               o.reps);
   Row("", "A: quayshell.exe", "B: bench_direct.exe", "A/B");
   Row("median", Fmt("%.1f ms", ma * 1e3), Fmt("%.1f ms", mb * 1e3),
-      Fmt("%.2f", ma / mb) + (ma / mb <= 1.3 ? "  (target <= 1.30: met)" : "  (target <= 1.30: NOT met)"));
+      Fmt("%.2f", ma / mb) + (ma / mb <= 1.1 ? "  (target <= 1.10: met)" : "  (target <= 1.10: NOT met)"));
   Row("min", Fmt("%.1f ms", Min(t[0]) * 1e3), Fmt("%.1f ms", Min(t[1]) * 1e3),
       Fmt("%.2f", Min(t[0]) / Min(t[1])));
   Row("max", Fmt("%.1f ms", Max(t[0]) * 1e3), Fmt("%.1f ms", Max(t[1]) * 1e3), "");
   Row("launcher's own part (median)", Fmt("%.1f ms", (ma - mb) * 1e3), "", "");
+  // Each round's two runs follow each other closely: the median of their
+  // ratios is the figure least moved by other work on the machine.
+  std::vector<double> paired;
+  for (size_t i = 0; i < t[0].size(); ++i) paired.push_back(t[0][i] / t[1][i]);
+  const double mp = Median(paired);
+  Row("median of each round's A/B", "", "",
+      Fmt("%.2f", mp) + (mp <= 1.1 ? "  (target <= 1.10: met)" : "  (target <= 1.10: NOT met)"));
   std::printf("   The minimal program again, importing shell32.dll (which the launcher avoids):\n");
   Row("", "C: bench_direct_shell32", "B: bench_direct.exe", "C/B");
   Row("median", Fmt("%.1f ms", mc * 1e3), Fmt("%.1f ms", mb * 1e3), Fmt("%.2f", mc / mb));

@@ -7,7 +7,17 @@ export WINEPREFIX
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 for w in wine wine64 /usr/lib/wine/wine64; do
-  if command -v "$w" >/dev/null 2>&1; then exec "$w" "$@"; fi
+  command -v "$w" >/dev/null 2>&1 || continue
+  case " $* " in
+    *" --gtest_list_tests "*)
+      # CTest reads a test program's list of cases line by line, Unix style.
+      out=$("$w" "$@")
+      rc=$?
+      printf '%s\n' "$out" | tr -d '\r'
+      exit "$rc"
+      ;;
+  esac
+  exec "$w" "$@"
 done
 echo "wine-run.sh: wine not found" >&2
 exit 127

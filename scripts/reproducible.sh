@@ -4,6 +4,8 @@
 # tree, in two temporary folders of different names and at two different
 # times, and fails unless each program's two files are byte for byte the
 # same, and unless each stays within its size budget of 1,000,000 bytes.
+# The files compared are unsigned: a signature (scripts/sign.sh) holds the
+# signing time.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 tmp=$(mktemp -d)
@@ -15,8 +17,8 @@ build() {
   mkdir -p "$src"
   # The tree as it is, without its build folders and Git data.
   (cd "$root" && tar --exclude=./build --exclude=./.git -cf - .) | (cd "$src" && tar -xf -)
-  (cd "$src" && cmake --preset mingw -DQUAYSHELL_TESTS=OFF >/dev/null &&
-    cmake --build --preset mingw --target quayshell quayshell-doctor -j"$jobs" >/dev/null)
+  (cd "$src" && cmake --preset mingw-ci -DQUAYSHELL_TESTS=OFF >/dev/null &&
+    cmake --build --preset mingw-ci --target quayshell quayshell-doctor -j"$jobs" >/dev/null)
 }
 
 build "$tmp/a"

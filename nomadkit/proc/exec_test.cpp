@@ -30,24 +30,23 @@ constexpr const char* kExe = ".exe";
 constexpr const char* kExe = "";
 #endif
 
-// The helper program built beside the tests (testdata/proc_helper.cpp). The
-// build names it with a Unix path; under Wine that is drive Z:.
-std::string Helper() {
-  std::string path = NK_PROC_HELPER;
-#ifdef _WIN32
-  if (!path.empty() && path[0] == '/') {
-    for (char& c : path) {
-      if (c == '/') c = '\\';
-    }
-    path = "Z:" + path;
-  }
-#endif
-  return path;
-}
-
 std::string U8(const fs::path& p) {
   auto s = p.u8string();
   return std::string(s.begin(), s.end());
+}
+
+// The helper program built beside the tests (testdata/proc_helper.cpp). On
+// Windows it is taken from this program's own folder, where the build puts
+// it and where the test bundle keeps it.
+std::string Helper() {
+#ifdef _WIN32
+  std::wstring self(32768, L'\0');
+  self.resize(GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size())));
+  self.resize(self.find_last_of(L'\\') + 1);
+  return U8(fs::path(self + L"proc_helper.exe"));
+#else
+  return NK_PROC_HELPER;
+#endif
 }
 
 fs::path FromU8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }

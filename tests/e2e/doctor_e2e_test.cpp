@@ -166,7 +166,7 @@ bool VirtualizationFailsHere() {
 std::string AddVirtualBox(const Root& root) {
   std::string dir = Join(root.dir(), "Oracle VirtualBox");
   std::filesystem::create_directories(FsPath(dir));
-  std::filesystem::copy_file(FsPath(BuildPath(E2E_VBOXMANAGE_STANDIN)), FsPath(Join(dir, "VBoxManage.exe")),
+  std::filesystem::copy_file(FsPath(Program(E2E_VBOXMANAGE_STANDIN)), FsPath(Join(dir, "VBoxManage.exe")),
                              std::filesystem::copy_options::overwrite_existing);
   return dir + "\\";
 }
@@ -286,7 +286,7 @@ TEST_P(DoctorE2e, VerdictsStatusAndAnUntouchedRoot) {
   const Case& c = GetParam();
   Root root;
   root.AddApp();
-  std::filesystem::copy_file(FsPath(BuildPath(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
   if (c.setup) c.setup(root);
 
   Env env = c.env;
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(Roots, DoctorE2e, ::testing::ValuesIn(kCases), [](const
 TEST(DoctorJsonE2e, OneDocumentWithEveryCheck) {
   Root root;
   root.AddApp();
-  std::filesystem::copy_file(FsPath(BuildPath(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
   DoctorRun run = RunDoctor(root, {}, "--json");
   ASSERT_FALSE(run.out.empty());
   EXPECT_EQ(run.out.front(), '{') << run.out;

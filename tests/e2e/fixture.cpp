@@ -28,6 +28,21 @@ const char kInfo[] = R"({
 
 std::string BoxText(const std::string& message) { return "An error has occurred.\n\n" + message; }
 
+std::string Program(std::string_view build_relative) {
+  static const std::string self_dir = [] {
+    std::wstring self(32768, L'\0');
+    DWORD n = GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    self.resize(n);
+    return standin::Utf8(self.substr(0, self.find_last_of(L'\\')));
+  }();
+  std::string rel(build_relative);
+  for (char& c : rel) {
+    if (c == '/') c = '\\';
+  }
+  std::string beside = Join(self_dir, rel.substr(rel.find_last_of('\\') + 1));
+  return Exists(beside) ? beside : Join(self_dir, rel);
+}
+
 namespace {
 
 constexpr DWORD kRunTimeoutMs = 180000;
@@ -109,7 +124,7 @@ Root::Root(const std::string& root_name) {
   std::error_code ec;
   std::filesystem::remove_all(FsPath(dir_), ec);
   std::filesystem::create_directories(FsPath(path_));
-  Copy(BuildPath(E2E_QUAYSHELL), At("quayshell.exe"));
+  Copy(Program(E2E_QUAYSHELL), At("quayshell.exe"));
   WriteFile(At("nomadinfo.json"), kInfo);
 }
 
@@ -125,8 +140,8 @@ Root::~Root() {
 
 void Root::AddApp(std::optional<std::string> app_dir) {
   std::string app = app_dir.value_or(At("app"));
-  Copy(BuildPath(E2E_BASH_STANDIN), Join(app, "git\\bin\\bash.exe"));
-  Copy(BuildPath(E2E_DOCKER_MACHINE_STANDIN), Join(app, "docker-machine.exe"));
+  Copy(Program(E2E_BASH_STANDIN), Join(app, "git\\bin\\bash.exe"));
+  Copy(Program(E2E_DOCKER_MACHINE_STANDIN), Join(app, "docker-machine.exe"));
   WriteFile(Join(app, "start.sh"), "#!/bin/bash\n# Docker Toolbox's start script\n");
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,12 @@ extern const char kInfo[];  // a valid nomadinfo.json
 std::string BoxText(const std::string& message);
 inline constexpr char kBoxTitle[] = "Docker Toolbox portable";
 inline constexpr char kInitFailed[] = "Cannot initialize application. See log file for more info.";
+
+// A program the tests run, named by its path relative to the test program's
+// folder in the build tree (CMake's $<PATH:RELATIVE_PATH,...>): the file
+// beside the test program when it is there, as in the test bundle, else the
+// one at that path.
+std::string Program(std::string_view build_relative);
 
 class Root {
  public:

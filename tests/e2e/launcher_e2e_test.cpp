@@ -366,7 +366,7 @@ TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
 
   const std::string bin = Join(root.dir(), "bin");
   std::filesystem::create_directories(FsPath(bin));
-  std::filesystem::copy_file(FsPath(BuildPath(E2E_DOCKER_MACHINE_STANDIN)), FsPath(Join(bin, "cmd.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_DOCKER_MACHINE_STANDIN)), FsPath(Join(bin, "cmd.exe")));
   const std::string path = bin + ";" + standin::Utf8(standin::Env(L"PATH"));
 
   out = RunLauncher(root, {.env = {{"PATH", path}}});

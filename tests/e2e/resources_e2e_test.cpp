@@ -138,7 +138,7 @@ TEST(ResourcesE2e, VersionResourceCarriesTheBuildsVersion) {
 }
 
 void CheckVersionResource(const Program& program) {
-  VersionInfo info(BuildPath(program.build_path));
+  VersionInfo info(Program(program.build_path));
   ASSERT_TRUE(info.present()) << "no version resource";
 
   const VS_FIXEDFILEINFO* fixed = info.Fixed();
@@ -170,7 +170,7 @@ TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
 }
 
 void CheckManifest(const Program& program) {
-  Resources res(BuildPath(program.build_path));
+  Resources res(Program(program.build_path));
   ASSERT_NE(res.module(), nullptr);
   std::string manifest = res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
   ASSERT_FALSE(manifest.empty()) << "no manifest as resource 1";
@@ -209,7 +209,7 @@ TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
 }
 
 void CheckLoaderSettings(const Program& program) {
-  std::wstring exe = Wide(BuildPath(program.build_path));
+  std::wstring exe = Wide(Program(program.build_path));
   ACTCTXW actctx = {};
   actctx.cbSize = sizeof actctx;
   actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
@@ -234,7 +234,7 @@ TEST(ResourcesE2e, IconGroupHoldsFourSizesThatLoad) {
 }
 
 void CheckIcon(const Program& program) {
-  Resources res(BuildPath(program.build_path));
+  Resources res(Program(program.build_path));
   ASSERT_NE(res.module(), nullptr);
   std::string group = res.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
   ASSERT_GE(group.size(), sizeof(GroupIconHeader)) << "no icon group 1";
