@@ -159,17 +159,20 @@ bool ValueEdit(std::string_view text, std::size_t from, std::size_t to, yaml::St
 
 // --- lines --------------------------------------------------------------------
 
-// The end of the line that starts at pos, without its line break.
+// The end of the line that starts at pos, without its line break: lines end
+// where YAML's do, at CR LF and at each of the breaks BreakAt knows (a lone
+// CR too, which an editor may show inside a line).
 std::size_t LineEnd(std::string_view text, std::size_t pos) {
-  std::size_t end = text.find('\n', pos);
-  if (end == std::string_view::npos) end = text.size();
-  if (end > pos && text[end - 1] == '\r') --end;
+  std::size_t end = pos;
+  while (end < text.size() && BreakAt(text, end) == 0) ++end;
   return end;
 }
 
 std::size_t NextLine(std::string_view text, std::size_t pos) {
-  std::size_t end = text.find('\n', pos);
-  return end == std::string_view::npos ? text.size() : end + 1;
+  std::size_t end = LineEnd(text, pos);
+  if (end == text.size()) return end;
+  if (text.substr(end, 2) == "\r\n") return end + 2;
+  return end + BreakAt(text, end);
 }
 
 std::size_t SkipBlanks(std::string_view text, std::size_t i, std::size_t end) {
@@ -223,6 +226,9 @@ struct Entry {
   std::string_view name;
   char sep = 0;
   std::size_t rest = 0;
+  // NAME:value without a blank: YAML reads the line as one plain text, so
+  // nothing after the colon opens a quote or a collection.
+  bool glued = false;
 };
 
 bool IsYamlColon(std::string_view text, std::size_t j, std::size_t end, bool flow) {
@@ -276,6 +282,7 @@ bool ReadEntry(std::string_view text, std::size_t pos, std::size_t i, std::size_
       e.name = name;
       e.sep = ':';
       e.rest = colon + 1;
+      e.glued = true;
       return true;
     }
   }
@@ -322,6 +329,12 @@ bool IsCoreTag(std::string_view tag) {
     if (tag == t) return true;
   }
   return false;
+}
+
+// "---" or "...", alone or before a blank: the start or the end of a
+// document (at the start of a line).
+bool IsDocumentMarker(std::string_view s) {
+  return (s.rfind("---", 0) == 0 || s.rfind("...", 0) == 0) && (s.size() == 3 || IsBlank(s[3]));
 }
 
 bool IsBlockHeader(std::string_view token) {
@@ -390,7 +403,7 @@ class Finder {
             Text(text_.substr(v, c - v));
             Mask(v, TrimEnd(text_, v, c));
           } else if (e.sep == ':' && IsSecretName(e.name)) {
-            next = SecretEntry(pos, end, column, e.rest);
+            next = SecretEntry(pos, end, column, e.rest, e.glued);
             pos = next;
             continue;
           } else if (e.sep == ':') {
@@ -563,8 +576,9 @@ class Finder {
 
   // A block entry "NAME: rest" with a secret NAME at column of the line
   // [pos, end), rest from r: masks the rest and the lines that continue the
-  // value. Gives where the next line to read starts.
-  std::size_t SecretEntry(std::size_t pos, std::size_t end, std::size_t column, std::size_t r) {
+  // value. Gives where the next line to read starts. glued: see Entry.
+  std::size_t SecretEntry(std::size_t pos, std::size_t end, std::size_t column, std::size_t r,
+                          bool glued) {
     std::size_t v = SkipBlanks(text_, r, end);
     std::size_t c = CommentStart(text_, pos, v, end);
     std::size_t w = TrimEnd(text_, v, c);
@@ -605,8 +619,9 @@ class Finder {
     int open_flow = 0;
     char open_quote = 0;
     Walk(pos, i, w, open_flow, open_quote);
-    const bool open_collection = open_flow > 0 && (content[0] == '[' || content[0] == '{');
-    const bool open_text = open_quote != 0 && (content[0] == '"' || content[0] == '\'');
+    const bool open_collection =
+        !glued && open_flow > 0 && (content[0] == '[' || content[0] == '{');
+    const bool open_text = !glued && open_quote != 0 && (content[0] == '"' || content[0] == '\'');
     std::string with = keep;
     if (block) {
       with += std::string(content);
@@ -627,6 +642,8 @@ class Finder {
       while (next < text_.size() && (open_flow > 0 || open_quote != 0)) {
         std::size_t e = LineEnd(text_, next);
         std::size_t f = SkipBlanks(text_, next, e);
+        // A document marker ends the document, whatever it leaves open.
+        if (f == next && f < e && IsDocumentMarker(text_.substr(f, e - f))) break;
         Walk(next, f, e, open_flow, open_quote);
         if (f < e) {
           Text(text_.substr(f, e - f));
@@ -665,10 +682,14 @@ class Finder {
   bool IsStructure(std::size_t pos, std::size_t f, std::size_t e) const {
     std::string_view s = text_.substr(f, e - f);
     if (s[0] == '#' || s[0] == '%' || s[0] == ']' || s[0] == '}' || s[0] == ',') return true;
-    if ((s.rfind("---", 0) == 0 || s.rfind("...", 0) == 0) && (s.size() == 3 || IsBlank(s[3]))) {
-      return true;
-    }
+    if (IsDocumentMarker(s)) return true;
     if ((s[0] == '-' || s[0] == '?' || s[0] == ':') && (s.size() == 1 || IsBlank(s[1]))) return true;
+    // A tag or an anchor before a key, or alone on its line before a node.
+    while (f < e && (text_[f] == '!' || text_[f] == '&')) {
+      while (f < e && !IsBlank(text_[f])) ++f;
+      f = SkipBlanks(text_, f, e);
+      if (f == e) return true;
+    }
     Entry entry;
     return ReadEntry(text_, pos, f, e, false, false, entry) &&
            IsYamlColon(text_, entry.rest - 1, e, false);
@@ -899,13 +920,23 @@ FileSecrets FindSecrets(std::string_view text) {
   std::vector<Edit> over = found.lines;
   over.insert(over.end(), found.urls.begin(), found.urls.end());
   out.masked = Masked(text, found.parser, over);
-  if (found.parsed && copy == text && yaml::ParseAllUntilError(out.masked).err) {
+  // Whether a masked text fails to read as YAML where the file reads: as the
+  // launcher reads it, or as a stream of documents. xxxxx cannot carry a tag
+  // such as !!int, so that error alone does not count.
+  const bool file_reads = copy == text && !yaml::Parse(text).err;
+  auto breaks = [&](const std::string& masked) {
+    if (found.parsed && copy == text && yaml::ParseAllUntilError(masked).err) return true;
+    if (!file_reads) return false;
+    Error err = yaml::Parse(masked).err;
+    return err && err.message().find(": cannot decode ") == std::string::npos;
+  };
+  if (breaks(out.masked)) {
     // Something was read in a way YAML does not. A URL password "whatever it
     // holds" may run over YAML's own text: without those first; then the
     // parser's findings alone, which keep the text YAML. The logger masks
     // the rest.
     out.masked = Masked(text, found.parser, found.lines);
-    if (yaml::ParseAllUntilError(out.masked).err) out.masked = Apply(text, found.parser);
+    if (breaks(out.masked)) out.masked = Apply(text, found.parser);
   }
 
   // Texts found in the copy hold the placeholder where the file holds bytes
