@@ -17,17 +17,9 @@
 namespace doctor {
 namespace {
 
+using nomadkit::sys::IsFile;
+using nomadkit::sys::IsFolder;
 using nomadkit::utl::PathJoin;
-
-bool IsFile(const std::string& path) {
-  auto [info, err] = nomadkit::sys::Stat(path);
-  return !err && !info.is_dir;
-}
-
-bool IsFolder(const std::string& path) {
-  auto [info, err] = nomadkit::sys::Stat(path);
-  return !err && info.is_dir;
-}
 
 // An error's text on one line.
 std::string OneLine(std::string_view text) {

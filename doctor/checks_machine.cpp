@@ -19,12 +19,8 @@
 namespace doctor {
 namespace {
 
+using nomadkit::sys::IsFile;
 using nomadkit::utl::PathJoin;
-
-bool IsFile(const std::string& path) {
-  auto [info, err] = nomadkit::sys::Stat(path);
-  return !err && !info.is_dir;
-}
 
 // Runs program hidden, within the time limit, and hands back its output.
 nomadkit::Result<std::string> Ask(const Context& ctx, const std::string& program,

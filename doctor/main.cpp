@@ -14,14 +14,34 @@
 #include "doctor/checks.h"
 #include "doctor/console.h"
 #include "doctor/report.h"
+#include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/root_reader.h"
+#include "nomadkit/secrets.h"
 #include "nomadkit/sys/dll_search.h"
 
 namespace doctor {
 namespace {
 
 constexpr char kUsage[] = "usage: quayshell-doctor [--json]\n";
+
+// Error texts may quote the configuration file (a YAML error names the alias
+// or the value it could not read): every secret text the file holds is shown
+// as xxxxx in the report, as in the launcher's log.
+void MaskSecrets(const nomadkit::RootReading& r, Report* report) {
+  if (!r.File.Exists || r.File.Err) return;
+  nomadkit::logging::TextMask mask;
+  for (const std::string& text : nomadkit::FindSecrets(nomadkit::ConfigText(r.File.Bytes)).texts) {
+    mask.Add(text);
+  }
+  if (mask.empty()) return;
+  for (Check& check : report->checks) {
+    for (Finding& finding : check.findings) {
+      finding.text = mask.Apply(finding.text);
+      finding.fix = mask.Apply(finding.fix);
+    }
+  }
+}
 
 int Main(int argc, char** argv) {
   nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
@@ -61,6 +81,7 @@ int Main(int argc, char** argv) {
   report.checks.push_back(CheckProxy(ctx));
   report.checks.push_back(CheckVirtualization());
   report.checks.push_back(CheckDockerMachine(ctx));
+  MaskSecrets(ctx.root, &report);
 
   WriteOut(json ? FormatJson(report) : FormatText(report));
   // Double-clicked, the window would close with the report in it.

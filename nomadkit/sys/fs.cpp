@@ -7,6 +7,16 @@
 
 namespace nomadkit::sys {
 
+bool IsFile(std::string_view path) {
+  auto [info, err] = Stat(path);
+  return !err && !info.is_dir;
+}
+
+bool IsFolder(std::string_view path) {
+  auto [info, err] = Stat(path);
+  return !err && info.is_dir;
+}
+
 std::uint32_t ReplaceRetryPauseMs(int retry) {
   constexpr std::uint32_t kFirst = 10, kLongest = 1000, kTotal = 10000;
   std::uint32_t pause = 0, waited = 0;

@@ -30,6 +30,10 @@ struct DirEntry {
 // kNotExist when nothing is there.
 Result<FileInfo> Stat(std::string_view path);
 
+// Whether Stat finds a file (IsFile) or a folder (IsFolder) at path.
+bool IsFile(std::string_view path);
+bool IsFolder(std::string_view path);
+
 // Creates one folder (mode 0777 where that means anything); its parent must
 // exist.
 Error Mkdir(std::string_view path);

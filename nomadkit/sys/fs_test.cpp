@@ -61,6 +61,20 @@ TEST_F(FsTest, StatOfMissingIsNotExist) {
   EXPECT_TRUE(rerr.IsNotExist()) << rerr.message();
 }
 
+TEST_F(FsTest, IsFileAndIsFolderTellTheKindApart) {
+  ASSERT_FALSE(WriteFile(root_ + "\\file", "x"));
+  ASSERT_FALSE(Mkdir(root_ + "\\folder"));
+  const struct {
+    const char* name;
+    bool file;
+    bool folder;
+  } cases[] = {{"file", true, false}, {"folder", false, true}, {"missing", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsFile(root_ + "\\" + c.name), c.file) << c.name;
+    EXPECT_EQ(IsFolder(root_ + "\\" + c.name), c.folder) << c.name;
+  }
+}
+
 TEST_F(FsTest, WriteReadAppendRenameRemove) {
   std::string f = root_ + "\\f.txt";
   ASSERT_FALSE(WriteFile(f, std::string("a\0b\n", 4)));

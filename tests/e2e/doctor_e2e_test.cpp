@@ -31,41 +31,7 @@ struct DoctorRun {
   std::string out;  // standard output and error, CR removed
 };
 
-using Env = std::vector<std::pair<std::string, std::optional<std::string>>>;
-
-// The harness's environment without the variables the doctor looks at, the
-// report path set, and env applied.
-std::wstring Environment(const Root& root, const Env& env) {
-  std::vector<std::pair<std::wstring, std::wstring>> vars;
-  wchar_t* block = GetEnvironmentStringsW();
-  for (const wchar_t* p = block; *p != L'\0'; p += wcslen(p) + 1) {
-    std::wstring entry(p);
-    size_t eq = entry.find(L'=', 1);
-    if (eq == std::wstring::npos) continue;
-    vars.emplace_back(entry.substr(0, eq), entry.substr(eq + 1));
-  }
-  FreeEnvironmentStringsW(block);
-  auto upper = [](std::wstring s) {
-    CharUpperBuffW(s.data(), static_cast<DWORD>(s.size()));
-    return s;
-  };
-  std::erase_if(vars, [&](const auto& v) {
-    std::wstring n = upper(v.first);
-    for (const wchar_t* prefix : {L"VBOX_", L"HTTP_PROXY", L"HTTPS_PROXY", L"NO_PROXY", L"MACHINE_", L"DOCKER_",
-                                  L"DM_STANDIN_", L"STANDIN_"}) {
-      if (n.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-  });
-  vars.emplace_back(L"STANDIN_REPORT", Wide(root.Report()));
-  for (const auto& [name, value] : env) {
-    std::erase_if(vars, [&](const auto& v) { return upper(v.first) == upper(Wide(name)); });
-    if (value) vars.emplace_back(Wide(name), Wide(*value));
-  }
-  std::wstring out;
-  for (const auto& [name, value] : vars) out += name + L"=" + value + L'\0';
-  return out + L'\0';
-}
+using Env = EnvChanges;
 
 // Runs the doctor of the root with standard input from NUL and its output
 // into a file of the case folder.
@@ -74,7 +40,10 @@ DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = 
   const std::string exe = root.At("quayshell-doctor.exe");
   const std::string out_path = Join(root.dir(), "doctor-out.txt");
   std::wstring cmdline = Wide("\"" + exe + "\"" + (args.empty() ? "" : " " + args));
-  std::wstring block = Environment(root, env);
+  // Without the variables the doctor looks at.
+  std::wstring block = EnvironmentBlock(root, env,
+                                        {L"VBOX_", L"HTTP_PROXY", L"HTTPS_PROXY", L"NO_PROXY", L"MACHINE_",
+                                         L"DOCKER_", L"DM_STANDIN_", L"STANDIN_"});
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                              nullptr);
@@ -249,6 +218,10 @@ const Case kCases[] = {
     {"a !-password", [](Root& r) { r.Config("common:\n  env:\n    DOCKER_PASSWORD: !s3cret\n"); }, VBox::kMsi, {},
      {{"Configuration", "warn", "line 3: the value of DOCKER_PASSWORD begins with !, which YAML reads as a tag"}},
      {"s3cret"}},
+    {"a secret quoted by a read error",
+     [](Root& r) { r.Config("common:\n  env:\n    DOCKER_PASSWORD: *Zq4ssWord\n"); }, VBox::kMsi, {},
+     {{"Configuration", "FAIL", "quayshell.yml: yaml: unknown anchor 'xxxxx' referenced"}},
+     {"Zq4ssWord"}},
     {"Common: in another case", [](Root& r) { r.Config("Common:\n  env:\n    A: b\n"); }, VBox::kMsi, {},
      {{"Configuration", "warn", "line 1: \"Common\" is not read"}}},
     {"VirtualBox through VBOX_INSTALL_PATH", nullptr, VBox::kInstall, {},

@@ -11,9 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../cmake/wine-run.sh
 : "${WINEPREFIX:=$here/../../build/wineprefix}"
 export WINEPREFIX
-
-# The Windows form of a Unix path: Wine maps / to drive Z:.
-win() { printf 'Z:%s' "$1" | tr / '\\'; }
+. "$here/wine_lib.sh"
 
 rm -rf "$work"
 drive=$work/drive

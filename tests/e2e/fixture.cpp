@@ -77,9 +77,10 @@ void Copy(const std::string& from, const std::string& to) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
-// The harness's environment with the variables of other cases removed, the
-// report path added and the run's own settings applied.
-std::wstring EnvironmentBlock(const Root& root, const RunOptions& options) {
+}  // namespace
+
+std::wstring EnvironmentBlock(const Root& root, const EnvChanges& env,
+                              std::initializer_list<const wchar_t*> dropped) {
   std::vector<std::pair<std::wstring, std::wstring>> vars;
   wchar_t* block = GetEnvironmentStringsW();
   for (const wchar_t* p = block; *p != L'\0'; p += wcslen(p) + 1) {
@@ -99,13 +100,13 @@ std::wstring EnvironmentBlock(const Root& root, const RunOptions& options) {
   };
   std::erase_if(vars, [&](const auto& v) {
     std::wstring n = upper(v.first);
-    for (const wchar_t* prefix : {L"MACHINE_", L"DOCKER_", L"E2E_", L"BASH_STANDIN_", L"DM_STANDIN_", L"STANDIN_"}) {
+    for (const wchar_t* prefix : dropped) {
       if (n.rfind(prefix, 0) == 0) return true;
     }
     return false;
   });
   vars.emplace_back(L"STANDIN_REPORT", Wide(root.Report()));
-  for (const auto& [name, value] : options.env) {
+  for (const auto& [name, value] : env) {
     erase(Wide(name));
     if (value) vars.emplace_back(Wide(name), Wide(*value));
   }
@@ -115,8 +116,6 @@ std::wstring EnvironmentBlock(const Root& root, const RunOptions& options) {
   out += L'\0';
   return out;
 }
-
-}  // namespace
 
 Root::Root(const std::string& root_name) {
   dir_ = TempBase() + "\\" + CaseName();
@@ -224,7 +223,9 @@ Started StartLauncher(const Root& root, const RunOptions& options, const std::st
   std::string exe = root.At("quayshell.exe");
   std::wstring cmdline = Wide(options.argv0.value_or("\"" + exe + "\""));
   std::wstring cwd = Wide(options.cwd.value_or(root.dir()));
-  std::wstring env = EnvironmentBlock(root, options);
+  // The variables of other cases' stand-ins and of the machine go.
+  std::wstring env = EnvironmentBlock(
+      root, options.env, {L"MACHINE_", L"DOCKER_", L"E2E_", L"BASH_STANDIN_", L"DM_STANDIN_", L"STANDIN_"});
 
   const std::string input_path = Join(root.dir(), "console-in.txt");
   // Written once: launchers started together all hold it open for reading.

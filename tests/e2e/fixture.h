@@ -6,6 +6,7 @@
 //   <temp>\qs-e2e-<pid>\<case>\<root>\   quayshell.exe, nomadinfo.json, app\...
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -71,11 +72,20 @@ class Root {
   std::string path_;
 };
 
+// Variables set (or, with nullopt, removed) in a program's environment.
+using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// The environment block (CREATE_UNICODE_ENVIRONMENT) of a program run in
+// root: the harness's own without the variables whose names begin with one of
+// dropped (any letter case), the stand-ins' report path set, then env
+// applied.
+std::wstring EnvironmentBlock(const Root& root, const EnvChanges& env,
+                              std::initializer_list<const wchar_t*> dropped);
+
 struct RunOptions {
   std::optional<std::string> argv0;  // the command line's program part; default the quoted full path
   std::optional<std::string> cwd;    // default the case folder
-  // Variables set (or, with nullopt, removed) in the launcher's environment.
-  std::vector<std::pair<std::string, std::optional<std::string>>> env;
+  EnvChanges env;  // the launcher's environment
   // The folder whose log\quayshell.log is read; default the root folder.
   std::optional<std::string> log_root;
   // CREATE_NEW_CONSOLE, CREATE_NO_WINDOW or DETACHED_PROCESS: the launcher

@@ -16,6 +16,7 @@ set -eu
 step=$1 quayshell=$2 bash_standin=$3 dm_standin=$4 wait_standin=$5 work=$6
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../cmake/wine-run.sh
+. "$here/wine_lib.sh"
 
 fail() {
   echo "FAIL ($step): $*"
@@ -24,8 +25,6 @@ fail() {
   touch "$work/release"
   exit 1
 }
-# The Windows form of a Unix path: Wine maps / to drive Z:.
-win() { printf 'Z:%s' "$1" | tr / '\\'; }
 log_has() { grep -q "$1" "$root/log/quayshell.log"; }
 ran() { grep -q "^\[$1\]" "$work/report.txt" 2>/dev/null; }
 
@@ -67,13 +66,7 @@ esac
 "$wine_run" "$(win "$root/quayshell.exe")" >"$work/console.txt" 2>&1 &
 pid=$!
 
-i=0
-until ran "$waiting"; do
-  i=$((i + 1))
-  [ "$i" -le 1800 ] || { kill -KILL "$pid" 2>/dev/null; fail "[$waiting] never started"; }
-  kill -0 "$pid" 2>/dev/null || fail "the launcher ended before [$waiting] started"
-  sleep 0.1
-done
+await_start "$pid" "$waiting" "the launcher"
 
 kill -INT "$pid"
 if [ "$step" = shell ]; then
@@ -82,14 +75,11 @@ if [ "$step" = shell ]; then
   kill -0 "$pid" 2>/dev/null || fail "the launcher ended on Ctrl+C while the shell ran"
   touch "$work/release"
 fi
-set +e
-wait "$pid"
-status=$?
-set -e
+await_exit "$pid"
 
 # The launcher's process is gone once its status is known; a Wine process of
 # this root's quayshell.exe would be one left behind.
-left=$(ps -eo pid=,args= | grep -F "$(win "$root")\\quayshell.exe" | grep -v grep || true)
+left=$(left_behind "$(win "$root")\\quayshell.exe")
 touch "$work/release"
 
 [ -z "$left" ] || fail "a launcher process is left: $left"
@@ -113,11 +103,6 @@ if log_has ' \(ERR\|FTL\|WRN\) '; then fail "an error was logged"; fi
 [ "$step" = exit-action ] || ! ran docker-machine || fail "docker-machine was run"
 
 # The programs that waited end once released; the folder can go then.
-i=0
-while ps -eo args= | grep -F "$(win "$work")" | grep -qv grep; do
-  i=$((i + 1))
-  [ "$i" -le 100 ] || break
-  sleep 0.1
-done
+await_released
 echo "PASS ($step): status 2, nothing after the step"
 rm -rf "$work"

@@ -114,30 +114,30 @@ struct GroupIconHeader {  // GRPICONDIR without its entries
 
 // The project's programs: each carries the same kind of resources under its
 // own name.
-struct Program {
+struct Product {
   const char* name;
   const char* description;
   const char* build_path;
 };
-constexpr Program kPrograms[] = {
+constexpr Product kPrograms[] = {
     {"quayshell", "Docker Toolbox portable launcher", E2E_QUAYSHELL},
     {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_DOCTOR},
 };
 
 // Each test runs one of these for every program (ASSERT_* end only the one).
-void CheckVersionResource(const Program& program);
-void CheckManifest(const Program& program);
-void CheckLoaderSettings(const Program& program);
-void CheckIcon(const Program& program);
+void CheckVersionResource(const Product& program);
+void CheckManifest(const Product& program);
+void CheckLoaderSettings(const Product& program);
+void CheckIcon(const Product& program);
 
 TEST(ResourcesE2e, VersionResourceCarriesTheBuildsVersion) {
-  for (const Program& program : kPrograms) {
+  for (const Product& program : kPrograms) {
     SCOPED_TRACE(program.name);
     CheckVersionResource(program);
   }
 }
 
-void CheckVersionResource(const Program& program) {
+void CheckVersionResource(const Product& program) {
   VersionInfo info(Program(program.build_path));
   ASSERT_TRUE(info.present()) << "no version resource";
 
@@ -163,13 +163,13 @@ void CheckVersionResource(const Program& program) {
 }
 
 TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
-  for (const Program& program : kPrograms) {
+  for (const Product& program : kPrograms) {
     SCOPED_TRACE(program.name);
     CheckManifest(program);
   }
 }
 
-void CheckManifest(const Program& program) {
+void CheckManifest(const Product& program) {
   Resources res(Program(program.build_path));
   ASSERT_NE(res.module(), nullptr);
   std::string manifest = res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
@@ -202,13 +202,13 @@ std::string Setting(HANDLE context, const wchar_t* ns, const wchar_t* name) {
 }
 
 TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
-  for (const Program& program : kPrograms) {
+  for (const Product& program : kPrograms) {
     SCOPED_TRACE(program.name);
     CheckLoaderSettings(program);
   }
 }
 
-void CheckLoaderSettings(const Program& program) {
+void CheckLoaderSettings(const Product& program) {
   std::wstring exe = Wide(Program(program.build_path));
   ACTCTXW actctx = {};
   actctx.cbSize = sizeof actctx;
@@ -227,13 +227,13 @@ void CheckLoaderSettings(const Program& program) {
 }
 
 TEST(ResourcesE2e, IconGroupHoldsFourSizesThatLoad) {
-  for (const Program& program : kPrograms) {
+  for (const Product& program : kPrograms) {
     SCOPED_TRACE(program.name);
     CheckIcon(program);
   }
 }
 
-void CheckIcon(const Program& program) {
+void CheckIcon(const Product& program) {
   Resources res(Program(program.build_path));
   ASSERT_NE(res.module(), nullptr);
   std::string group = res.Bytes(RT_GROUP_ICON, MAKEINTRESOURCEW(1));
