@@ -107,10 +107,11 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        EnvFile("    DOCKER_PASSWORD: >+2 # folded\n        one\n\n        two\n\n"
                "# end\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: >+2 # xxxxx\n        xxxxx\n\n        xxxxx\n\n# end\n    HOME: /h\n")},
-      // Lines end at line feeds only: the separator's line is the entry's.
+      // Lines end where YAML's do, at a Unicode line separator too: the
+      // header stays, as after a line feed.
       {"block header ended by a Unicode line separator",
        EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      hunter2\n      two\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: |\xE2\x80\xA8      xxxxx\n      xxxxx\n")},
       {"block at the end without a line break", EnvFile("    DOCKER_PASSWORD: |-\n      hunter2"),
        EnvFile("    DOCKER_PASSWORD: |-\n      xxxxx")},
       {"multi-line plain",
