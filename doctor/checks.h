@@ -9,15 +9,15 @@
 #include <string>
 
 #include "doctor/report.h"
-#include "launcher/machine_settings.h"
 #include "nomadkit/root_reader.h"
+#include "toolbox/machine_settings.h"
 
 namespace doctor {
 
 // The root folder as the launcher reads it. The reading's configuration
 // refers to settings, so the two live together.
 struct Context {
-  quayshell::config settings;
+  toolbox::config settings;
   nomadkit::RootReading root;
   std::chrono::milliseconds time_limit{20000};  // for each program run
 

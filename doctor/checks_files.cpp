@@ -13,6 +13,7 @@
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/path.h"
 #include "nomadkit/utl/file.h"
+#include "toolbox/machine_folders.h"
 
 namespace doctor {
 namespace {
@@ -53,7 +54,7 @@ std::string Megabytes(std::uint64_t bytes) {
 
 }  // namespace
 
-std::string Context::StoragePath() const { return PathJoin({root.DataPath, "storage"}); }
+std::string Context::StoragePath() const { return toolbox::StorageFolder(root.DataPath); }
 
 void ReadContext(const std::string& root, Context* ctx) {
   ctx->root = nomadkit::ReadRoot(root, "quayshell", &ctx->settings);
@@ -139,7 +140,7 @@ Check CheckConfiguration(const Context& ctx) {
   auto warn = [&](int line, std::string text, std::string fix) {
     warnings.push_back({line, Finding{Verdict::kWarn, std::move(text), std::move(fix)}});
   };
-  quayshell::config keys;  // only its keys are looked at
+  toolbox::config keys;  // only its keys are looked at
   for (const nomadkit::KeyIssue& k : nomadkit::FindKeyIssues(r.File.Bytes, &keys)) {
     const std::string where = "line " + std::to_string(k.line) + ": ";
     const std::string in = k.section.empty() ? "" : " in " + k.section;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/machine_settings.h"
 #include "launcher/shell.h"
 #include "nomadkit/fatal.h"
 #include "nomadkit/nomadkit.h"
@@ -18,6 +17,11 @@
 #include "nomadkit/sys/workdir.h"
 #include "nomadkit/utl/file.h"
 #include "nomadkit/utl/os.h"
+#include "toolbox/image_cache.h"
+#include "toolbox/machine_env.h"
+#include "toolbox/machine_folders.h"
+#include "toolbox/machine_settings.h"
+#include "toolbox/virtualbox.h"
 
 namespace quayshell {
 namespace {
@@ -25,15 +29,8 @@ namespace {
 using nomadkit::Fatal;
 using nomadkit::Log;
 using nomadkit::logging::LogLevel;
+using toolbox::config;
 namespace utl = nomadkit::utl;
-
-// path as it is when absolute, else made absolute against the current folder
-// (an app_path such as "D:toolbox" names a folder relative to a drive's own).
-std::string Absolute(const std::string& path) {
-  if (nomadkit::sys::IsAbs(path)) return path;
-  auto [abs, err] = nomadkit::sys::Abs(path);
-  return err ? path : abs;
-}
 
 // Stops or removes the Docker machine, as the settings ask.
 void ExitAction(const config& cfg) {
@@ -51,6 +48,17 @@ void ExitAction(const config& cfg) {
   }
 }
 
+// docker-machine's image cache gets the application folder's boot2docker.iso
+// when it has none, so the machine is created without a download.
+void SeedMachineImage(const nomadkit::App& app) {
+  auto copy = toolbox::ImageToSeed(app.AppPath, toolbox::CacheFolder(app.DataPath));
+  if (!copy) return;
+  Log->begin(LogLevel::kInfo).sendf("Copying boot2docker.iso into %s...", copy->folder);
+  if (nomadkit::Error err = toolbox::SeedImage(*copy)) {
+    Log->begin(LogLevel::kError).attachError(err).sendf("Cannot copy boot2docker.iso into %s", copy->folder);
+  }
+}
+
 int Main() {
   nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
   ExitOnInterrupt();
@@ -61,8 +69,8 @@ int Main() {
 
   utl::CreateFolder({app->DataPath});
   app->Process = utl::PathJoin({app->AppPath, "git", "bin", "bash.exe"});
-  std::string sharedPath = utl::CreateFolder({app->DataPath, "shared"});
-  std::string storagePath = utl::CreateFolder({app->DataPath, "storage"});
+  utl::CreateFolder({toolbox::SharedFolder(app->DataPath)});
+  utl::CreateFolder({toolbox::StorageFolder(app->DataPath)});
 
   std::string postInstallGit = utl::PathJoin({app->AppPath, "git", "post-install.bat"});
   if (!nomadkit::sys::Stat(postInstallGit).err) {
@@ -72,23 +80,22 @@ int Main() {
     // script goes by its full path. /d leaves out the AutoRun commands of the
     // user's cmd settings.
     std::string cmdDir =
-        nomadkit::sys::FolderForCmd(Absolute(app->AppPath), nomadkit::sys::SystemFolder());
+        nomadkit::sys::FolderForCmd(app->AppPath, nomadkit::sys::SystemFolder());
     if (nomadkit::Error perr =
-            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", Absolute(postInstallGit)}, cmdDir)) {
+            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", postInstallGit}, cmdDir)) {
       Fatal(perr, "Cannot initialize git");
     }
   }
 
   Log->begin(LogLevel::kInfo).send("Setting machine environment...");
-  const machine& m = cfg.Machine;
-  utl::OverrideEnv("MACHINE_NAME", m.Name);
-  utl::OverrideEnv("MACHINE_HOST_CIDR", m.HostCIDR);
-  utl::OverrideEnv("MACHINE_CPU", std::to_string(m.CPU));
-  utl::OverrideEnv("MACHINE_RAM", std::to_string(m.Ram));
-  utl::OverrideEnv("MACHINE_DISK", std::to_string(m.Disk));
-  utl::OverrideEnv("MACHINE_STORAGE_PATH", utl::FormatUnixPath(storagePath));
-  utl::OverrideEnv("MACHINE_SHARED_NAME", m.SharedName);
-  utl::OverrideEnv("MACHINE_SHARED_PATH", sharedPath);
+  for (const toolbox::Variable& v : toolbox::MachineVariables(cfg.Machine, app->AppPath, app->DataPath,
+                                                               app->configuration()->Common.Env)) {
+    utl::OverrideEnv(v.name, v.value);
+  }
+  // As VirtualBox's installer would have it, so start.sh and docker-machine
+  // find VBoxManage.exe.
+  if (auto vbox = toolbox::VirtualBoxToName()) utl::OverrideEnv("VBOX_MSI_INSTALL_PATH", *vbox);
+  SeedMachineImage(*app);
 
   Log->begin(LogLevel::kInfo).send("Adding app to PATH...");
   std::string path = nomadkit::sys::GetEnv("PATH").value_or("");

@@ -13,10 +13,13 @@ namespace nomadkit {
 //   "D:\Tools\app"     as written (absolute, also "\\server\share\app")
 //   "toolbox", "..\x"  joined to the root folder, not cleaned
 //   "\toolbox"         on the root folder's drive
-//   "D:toolbox"        as written: it names a drive of its own
+//   "D:toolbox"        made absolute, once, against drive D:'s current
+//                      folder ("D:\work\toolbox"): it names a drive of
+//                      its own; as written when that fails
 //
 // A relative app_path thus means the same folder wherever the launcher is
-// started from. Placeholders are not replaced.
+// started from, and every later user of the folder (PATH, the shell's folder,
+// start.sh, cmd) gets one absolute path. Placeholders are not replaced.
 std::string ResolveAppPath(std::string_view root, std::string_view app_path);
 
 }  // namespace nomadkit

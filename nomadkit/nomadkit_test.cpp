@@ -5,6 +5,7 @@
 #include "nomadkit/app_path.h"
 #include "nomadkit/appinfo.h"
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/sys/path.h"
 
 namespace nomadkit {
 namespace {
@@ -99,12 +100,22 @@ TEST(ResolveAppPathTest, Table) {
 #else
       {"/home/u/qs", "/opt/toolbox", "/opt/toolbox"},
 #endif
-      // A drive of its own, relative to that drive's current folder.
-      {"C:\\Tools\\qs", "D:toolbox", "D:toolbox"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ResolveAppPath(c.root, c.app_path), c.want) << c.root << " + " << c.app_path;
   }
+}
+
+// A drive of its own, relative to that drive's current folder: made absolute
+// there, once, so PATH, the shell's folder and start.sh all get that folder.
+TEST(ResolveAppPathTest, DriveRelativeMadeAbsolute) {
+  const std::string got = ResolveAppPath("C:\\Tools\\qs", "D:toolbox");
+  EXPECT_TRUE(sys::IsAbs(got)) << got;
+  EXPECT_EQ(got, sys::Abs("D:toolbox").value);
+#ifdef _WIN32
+  EXPECT_EQ(got.substr(0, 3), "D:\\") << got;
+  EXPECT_EQ(got.substr(got.size() - 8), "\\toolbox") << got;
+#endif
 }
 
 TEST(PlaceholderTest, Table) {

@@ -1,5 +1,6 @@
 // The launcher's settings record: the Docker machine, under the configuration
-// keys app.machine.*, with the defaults a fresh root folder runs with.
+// keys app.machine.*, with the defaults a fresh root folder runs with. The
+// launcher decodes it from quayshell.yml; the doctor reads it the same way.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,7 @@
 
 #include "nomadkit/settings_record.h"
 
-namespace quayshell {
+namespace toolbox {
 
 struct machine : nomadkit::SettingsRecord {
   std::string Name = "default";
@@ -40,4 +41,4 @@ struct config : nomadkit::SettingsRecord {
   std::vector<nomadkit::SettingsField> Fields() override { return {{"machine", &Machine}}; }
 };
 
-}  // namespace quayshell
+}  // namespace toolbox

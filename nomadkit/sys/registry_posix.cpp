@@ -1,0 +1,7 @@
+#include "nomadkit/sys/registry.h"
+
+namespace nomadkit::sys {
+
+std::optional<std::string> ReadMachineText(std::string_view, std::string_view) { return std::nullopt; }
+
+}  // namespace nomadkit::sys

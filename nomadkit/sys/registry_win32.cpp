@@ -1,0 +1,83 @@
+#include "nomadkit/sys/registry.h"
+
+#include <windows.h>
+
+#include <vector>
+
+#include "nomadkit/sys/system_library_win32.h"
+#include "nomadkit/sys/wide.h"
+
+namespace nomadkit::sys {
+namespace {
+
+using RegOpenKeyExWFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
+using RegQueryValueExWFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+using RegCloseKeyFn = LSTATUS(WINAPI*)(HKEY);
+
+// advapi32's three functions, looked up by name.
+struct Advapi {
+  RegOpenKeyExWFn open = nullptr;
+  RegQueryValueExWFn query = nullptr;
+  RegCloseKeyFn close = nullptr;
+
+  bool Load() {
+    HMODULE dll = LoadSystemLibrary(L"advapi32.dll");
+    if (dll == nullptr) return false;
+    open = reinterpret_cast<RegOpenKeyExWFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegOpenKeyExW")));
+    query = reinterpret_cast<RegQueryValueExWFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegQueryValueExW")));
+    close = reinterpret_cast<RegCloseKeyFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegCloseKey")));
+    return open != nullptr && query != nullptr && close != nullptr;
+  }
+};
+
+// An open key, closed when it goes.
+class OpenKey {
+ public:
+  OpenKey(const Advapi& api, HKEY key) : api_(api), key_(key) {}
+  ~OpenKey() { api_.close(key_); }
+  OpenKey(const OpenKey&) = delete;
+  OpenKey& operator=(const OpenKey&) = delete;
+  HKEY get() const { return key_; }
+
+ private:
+  const Advapi& api_;
+  HKEY key_;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadMachineText(std::string_view key, std::string_view name) {
+  auto [wkey, kerr] = Widen(key);
+  auto [wname, nerr] = Widen(name);
+  if (kerr || nerr) return std::nullopt;
+  Advapi api;
+  if (!api.Load()) return std::nullopt;
+  HKEY opened = nullptr;
+  if (api.open(HKEY_LOCAL_MACHINE, wkey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  OpenKey hkey(api, opened);
+  DWORD type = 0;
+  DWORD size = 0;
+  LSTATUS rc = api.query(hkey.get(), wname.c_str(), nullptr, &type, nullptr, &size);
+  // The value may grow between asking for its size and reading it.
+  for (int tries = 0; tries < 4 && rc == ERROR_SUCCESS; ++tries) {
+    if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+    // One spare NUL: the stored text need not end with one.
+    std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, L'\0');
+    DWORD got = size;
+    rc = api.query(hkey.get(), wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
+    if (rc == ERROR_SUCCESS) {
+      if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
+      buf[got / sizeof(wchar_t)] = L'\0';
+      return Narrow(std::wstring(buf.data()));
+    }
+    if (rc == ERROR_MORE_DATA) {
+      size = got;
+      rc = ERROR_SUCCESS;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace nomadkit::sys
