@@ -4,6 +4,11 @@
 //                            report it as stdin=
 //   BASH_STANDIN_WAIT_FOR  a path; wait until that file exists (at most 5 minutes)
 //   BASH_STANDIN_EXIT      the exit code (default 0)
+//   BASH_STANDIN_ENV_FILE  a path; write the whole environment block there as
+//                          the system gave it (UTF-16, NAME=value entries each
+//                          ending in a NUL, one more NUL at the end), so a
+//                          test can start a program with exactly the shell's
+//                          environment
 #include <windows.h>
 
 #include <cstdio>
@@ -28,6 +33,20 @@ const char* Kind(DWORD id) {
   }
 }
 
+void WriteEnvironmentBlock(const std::wstring& path) {
+  if (path.empty()) return;
+  wchar_t* block = GetEnvironmentStringsW();
+  const wchar_t* end = block;
+  while (*end != L'\0') end += wcslen(end) + 1;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD written = 0;
+    WriteFile(file, block, static_cast<DWORD>((end - block + 1) * sizeof(wchar_t)), &written, nullptr);
+    CloseHandle(file);
+  }
+  FreeEnvironmentStringsW(block);
+}
+
 }  // namespace
 
 int main() {
@@ -46,6 +65,7 @@ int main() {
     report.Add("stdin", text);
   }
   report.Write();
+  WriteEnvironmentBlock(standin::Env(L"BASH_STANDIN_ENV_FILE"));
 
   std::wstring wait_for = standin::Env(L"BASH_STANDIN_WAIT_FOR");
   if (!wait_for.empty()) {

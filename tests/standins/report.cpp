@@ -75,7 +75,7 @@ void Report::AddEnvironment() {
   Add("env:PATH", path);
 }
 
-void Report::Write() const {
+void Report::Write(bool echo) const {
   std::string text = "[" + program_ + "]\n";
   for (const auto& [key, value] : items_) text += key + "=" + value + "\n";
 
@@ -83,6 +83,7 @@ void Report::Write() const {
   // Wine too.
   auto [file, err] = nomadkit::sys::File::OpenAppend(Utf8(ReportPath()));
   if (!err) file.Write(text);
+  if (!echo) return;
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }

@@ -35,8 +35,9 @@ class Report {
   void AddEnvironment();
 
   // Appends the block to the file named by STANDIN_REPORT or, when that is
-  // unset, to standin-report.txt beside the program, and prints it.
-  void Write() const;
+  // unset, to standin-report.txt beside the program, and prints it unless
+  // echo is false (a stand-in whose standard output is parsed).
+  void Write(bool echo = true) const;
 
  private:
   std::string program_;

@@ -1,16 +1,248 @@
 // Stands in for VirtualBox's VBoxManage.exe: reports its arguments one per
-// arg= line, then answers as VirtualBox 6.1 does:
+// arg= line, then answers as VirtualBox 6.1 does.
+//
+// Without VBOXMANAGE_STANDIN_STATE, fixed answers:
 //   --version          6.1.26r145957
 //   list hostonlyifs   two host-only adapters, 192.168.99.1/24 and 192.168.56.1/24
 // and anything else with exit code 1.
+//
+// With VBOXMANAGE_STANDIN_STATE=<folder>, a VirtualBox of its own whose
+// host-only adapters, DHCP servers and virtual machines live in
+// <folder>\state.txt, so that `docker-machine create -d virtualbox` runs
+// against it: `hostonlyif create` and `ipconfig` show in `list hostonlyifs`,
+// `createvm --register` in `showvminfo --machinereadable`, and
+// `convertfromraw stdin` reads the whole disk from standard input (the
+// report's stdin_bytes=). Every other command of docker-machine succeeds
+// silently, except `startvm`, which fails: no virtual machine runs here.
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/standins/report.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// The stand-in VirtualBox's state, one record per line, fields split by '|':
+//   hostonlyif|<name>|<ip>|<mask>
+//   dhcp|<network name>|<ip>|<mask>|<lower>|<upper>
+//   vm|<name>|<settings folder>
+//   natpf|<vm>|<rule>
+using Record = std::vector<std::string>;
+
+struct State {
+  std::wstring path;
+  std::vector<Record> records;
+
+  static State Load(const std::wstring& folder) {
+    State s{folder + L"\\state.txt", {}};
+    std::ifstream in(s.path.c_str(), std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+      Record r;
+      std::stringstream fields(line);
+      std::string f;
+      while (std::getline(fields, f, '|')) r.push_back(f);
+      if (!r.empty()) s.records.push_back(r);
+    }
+    return s;
+  }
+  void Save() const {
+    std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
+    for (const Record& r : records) {
+      for (size_t i = 0; i < r.size(); ++i) out << (i ? "|" : "") << r[i];
+      out << "\n";
+    }
+  }
+  std::vector<Record*> Of(const std::string& kind, const std::string& name = "") {
+    std::vector<Record*> out;
+    for (Record& r : records) {
+      if (r[0] == kind && (name.empty() || (r.size() > 1 && r[1] == name))) out.push_back(&r);
+    }
+    return out;
+  }
+  void Erase(const std::string& kind, const std::string& name, const std::string& third = "") {
+    std::erase_if(records, [&](const Record& r) {
+      return r[0] == kind && r.size() > 1 && r[1] == name && (third.empty() || (r.size() > 2 && r[2] == third));
+    });
+  }
+};
+
+// The value after option in args ("" when absent).
+std::string Option(const Args& args, const std::string& option) {
+  for (size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == option) return args[i + 1];
+  }
+  return "";
+}
+
+std::wstring Wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
+// Lines end in CR LF as VirtualBox's own: written in binary mode.
+void Out(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+
+int Fail(const std::string& message) {
+  std::fputs(("VBoxManage.exe: error: " + message + "\r\n").c_str(), stderr);
+  return 1;
+}
+
+// Reads standard input to its end, as convertfromraw does; the byte count.
+unsigned long long DrainInput() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  std::vector<char> buf(1 << 16);
+  unsigned long long total = 0;
+  DWORD got = 0;
+  while (ReadFile(in, buf.data(), static_cast<DWORD>(buf.size()), &got, nullptr) && got > 0) total += got;
+  return total;
+}
+
+void ListHostOnlyIfs(State& state) {
+  for (Record* r : state.Of("hostonlyif")) {
+    const std::string& name = (*r)[1];
+    Out("Name:            " + name + "\r\n"
+        "GUID:            786f6276-656e-4074-8000-0a00270000" + std::to_string(10 + state.Of("hostonlyif").size()) + "\r\n"
+        "DHCP:            Disabled\r\n"
+        "IPAddress:       " + (*r)[2] + "\r\n"
+        "NetworkMask:     " + (*r)[3] + "\r\n"
+        "IPV6Address:     \r\n"
+        "IPV6NetworkMaskPrefixLength: 0\r\n"
+        "HardwareAddress: 0a:00:27:00:00:0c\r\n"
+        "MediumType:      Ethernet\r\n"
+        "Wireless:        No\r\n"
+        "Status:          Up\r\n"
+        "VBoxNetworkName: HostInterfaceNetworking-" + name + "\r\n\r\n");
+  }
+}
+
+void ListDhcpServers(State& state) {
+  for (Record* r : state.Of("dhcp")) {
+    Out("NetworkName:    " + (*r)[1] + "\r\n"
+        "IP:             " + (*r)[2] + "\r\n"
+        "NetworkMask:    " + (*r)[3] + "\r\n"
+        "lowerIPAddress: " + (*r)[4] + "\r\n"
+        "upperIPAddress: " + (*r)[5] + "\r\n"
+        "Enabled:        Yes\r\n\r\n");
+  }
+}
+
+int ShowVmInfo(State& state, const std::string& name) {
+  auto vms = state.Of("vm", name);
+  if (vms.empty()) {
+    return Fail("Could not find a registered machine named '" + name +
+                "'\r\nVBoxManage.exe: error: Details: code VBOX_E_OBJECT_NOT_FOUND (0x80bb0001), component "
+                "VirtualBoxWrap, interface IVirtualBox, callee IUnknown\r\nVBoxManage.exe: error: Context: "
+                "\"FindMachine(Bstr(VMNameOrUuid).raw(), machine.asOutParam())\" at line 2781 of file "
+                "VBoxManageInfo.cpp");
+  }
+  const std::string& folder = (*vms[0])[2];
+  Out("name=\"" + name + "\"\r\n"
+      "groups=\"/\"\r\n"
+      "ostype=\"Linux 2.6 / 3.x / 4.x (64-bit)\"\r\n"
+      "UUID=\"3e5b9a0c-7d6f-4f57-9c1e-2f3a4b5c6d7e\"\r\n"
+      "CfgFile=\"" + folder + "\\" + name + ".vbox\"\r\n"
+      "SnapFldr=\"" + folder + "\\Snapshots\"\r\n"
+      "LogFldr=\"" + folder + "\\Logs\"\r\n"
+      "VMState=\"poweroff\"\r\n"
+      "VMStateChangeTime=\"2019-08-01T10:00:00.000000000\"\r\n"
+      "nic1=\"nat\"\r\n");
+  int i = 0;
+  for (Record* r : state.Of("natpf", name)) Out("Forwarding(" + std::to_string(i++) + ")=\"" + (*r)[2] + "\"\r\n");
+  return 0;
+}
+
+// modifyvm NAME ... --natpf1 RULE | --natpf1 delete RULENAME
+void ModifyVm(State& state, const Args& args) {
+  for (size_t i = 2; i + 1 < args.size(); ++i) {
+    if (args[i] != "--natpf1") continue;
+    if (args[i + 1] == "delete" && i + 2 < args.size()) {
+      const std::string prefix = args[i + 2] + ",";
+      std::erase_if(state.records, [&](const Record& r) {
+        return r[0] == "natpf" && r[1] == args[1] && r[2].rfind(prefix, 0) == 0;
+      });
+    } else {
+      state.records.push_back({"natpf", args[1], args[i + 1]});
+    }
+  }
+}
+
+int Stateful(const Args& args, const std::wstring& folder, standin::Report& report) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  State state = State::Load(folder);
+  const std::string cmd = args.empty() ? "" : args[0];
+  const std::string sub = args.size() > 1 ? args[1] : "";
+  int status = 0;
+  if (args == Args{"--version"}) {
+    Out("6.1.26r145957\r\n");
+  } else if (cmd == "list" && sub == "hostonlyifs") {
+    ListHostOnlyIfs(state);
+  } else if (cmd == "list" && sub == "dhcpservers") {
+    ListDhcpServers(state);
+  } else if (cmd == "list") {
+    // vms, runningvms, bridgedifs, ...: none here.
+  } else if (cmd == "hostonlyif" && sub == "create") {
+    const size_t n = state.Of("hostonlyif").size();
+    const std::string name =
+        "VirtualBox Host-Only Ethernet Adapter" + (n == 0 ? std::string() : " #" + std::to_string(n + 1));
+    state.records.push_back({"hostonlyif", name, "0.0.0.0", "0.0.0.0"});
+    std::fputs("0%...10%...20%...30%...40%...50%...60%...70%...80%...90%...100%\r\n", stderr);
+    Out("Interface '" + name + "' was successfully created\r\n");
+  } else if (cmd == "hostonlyif" && sub == "ipconfig" && args.size() > 2) {
+    auto ifs = state.Of("hostonlyif", args[2]);
+    if (ifs.empty()) return Fail("The host network interface named '" + args[2] + "' could not be found");
+    (*ifs[0])[2] = Option(args, "--ip");
+    (*ifs[0])[3] = Option(args, "--netmask");
+  } else if (cmd == "dhcpserver" && (sub == "add" || sub == "modify")) {
+    const std::string net = Option(args, "--netname");
+    state.Erase("dhcp", net);
+    state.records.push_back({"dhcp", net, Option(args, "--ip"), Option(args, "--netmask"),
+                             Option(args, "--lowerip"), Option(args, "--upperip")});
+  } else if (cmd == "dhcpserver" && sub == "remove") {
+    state.Erase("dhcp", Option(args, "--netname"));
+  } else if (cmd == "convertfromraw" && sub == "stdin" && args.size() > 3) {
+    report.Add("stdin_bytes", std::to_string(DrainInput()));
+    std::ofstream(Wide(args[2]).c_str(), std::ios::binary) << "# Disk DescriptorFile\n";
+    Out("Converting from raw image file=\"stdin\" to file=\"" + args[2] + "\"...\r\nCreating dynamic image with size " +
+        args[3] + " bytes (" + std::to_string(std::stoull(args[3]) >> 20) + "MB)...\r\n");
+  } else if (cmd == "createvm") {
+    const std::string name = Option(args, "--name");
+    const std::string folder_of_vm = Option(args, "--basefolder") + "\\" + name;
+    CreateDirectoryW(Wide(folder_of_vm).c_str(), nullptr);
+    state.Erase("vm", name);
+    state.records.push_back({"vm", name, folder_of_vm});
+    Out("Virtual machine '" + name + "' is created and registered.\r\nUUID: 3e5b9a0c-7d6f-4f57-9c1e-2f3a4b5c6d7e\r\n"
+        "Settings file: '" + folder_of_vm + "\\" + name + ".vbox'\r\n");
+  } else if (cmd == "showvminfo" && args.size() > 1) {
+    status = ShowVmInfo(state, sub);
+  } else if (cmd == "modifyvm" && args.size() > 1) {
+    if (state.Of("vm", sub).empty()) return Fail("Could not find a registered machine named '" + sub + "'");
+    ModifyVm(state, args);
+  } else if (cmd == "startvm") {
+    status = Fail("The virtual machine '" + sub +
+                  "' has terminated unexpectedly during startup (the stand-in runs no virtual machine)");
+  } else if (cmd == "unregistervm") {
+    state.Erase("vm", sub);
+  }
+  // storagectl, storageattach, guestproperty, sharedfolder, setextradata,
+  // controlvm, ...: done, silently.
+  state.Save();
+  return status;
+}
+
+}  // namespace
 
 int main() {
   int argc = 0;
@@ -23,6 +255,12 @@ int main() {
   standin::Report report("vboxmanage");
   for (const std::string& a : args) report.Add("arg", a);
   report.AddProcessFacts();
+  if (const std::wstring state = standin::Env(L"VBOXMANAGE_STANDIN_STATE"); !state.empty()) {
+    const int status = Stateful(args, state, report);
+    std::fflush(stdout);
+    report.Write(false);
+    return status;
+  }
   std::FILE* out = stdout;
   if (args == std::vector<std::string>{"--version"}) {
     std::fputs("6.1.26r145957\r\n", out);
