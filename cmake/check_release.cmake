@@ -1,5 +1,5 @@
 # Makes the release archive afresh, in a folder of its own, and checks what a
-# user downloads: the zip's five files, README.txt with the configuration's
+# user downloads: the zip's six files, README.txt with the configuration's
 # placeholders and Windows line ends, LICENSE.txt, and SHA256SUMS beside it.
 #
 #   cmake -DCPACK=<cpack> -DBUILD_DIR=<build folder> -DCOPYRIGHT=<line> -P check_release.cmake
@@ -26,7 +26,7 @@ get_filename_component(zip_name "${zips}" NAME)
 file(ARCHIVE_EXTRACT INPUT "${zips}" DESTINATION "${out}/unpacked")
 file(GLOB_RECURSE files RELATIVE "${out}/unpacked" "${out}/unpacked/*")
 list(SORT files)
-if(NOT files STREQUAL "LICENSE.txt;README.txt;quayshell-doctor.exe;quayshell.exe;quayshell.schema.json")
+if(NOT files STREQUAL "LICENSE.txt;README.txt;nomadinfo.json;quayshell-doctor.exe;quayshell.exe;quayshell.schema.json")
   fail("the zip holds ${files}")
 endif()
 
@@ -75,7 +75,23 @@ if(at EQUAL -1)
   fail("README.txt lacks the schema comment line")
 endif()
 
+# nomadinfo.json: Docker Toolbox 19.03.1's, starting with its brace (a
+# byte-order mark would be refused), shown in README.txt as it is.
+file(READ "${out}/unpacked/nomadinfo.json" info)
+string(FIND "${info}" "{" at)
+if(NOT at EQUAL 0)
+  fail("nomadinfo.json does not begin with {")
+endif()
+string(FIND "${info}" "\"version\": \"19.03.1\"" at)
+if(at EQUAL -1)
+  fail("nomadinfo.json is not Docker Toolbox 19.03.1's")
+endif()
+string(FIND "${readme}" "\"nomadkit_version\"" at)
+if(at EQUAL -1)
+  fail("README.txt does not show nomadinfo.json")
+endif()
+
 if(failures)
   message(FATAL_ERROR "release archive ${zip_name}:${failures}")
 endif()
-message(STATUS "release archive ${zip_name}: four files, README.txt, LICENSE.txt and SHA256SUMS as they should be")
+message(STATUS "release archive ${zip_name}: six files, nomadinfo.json, README.txt, LICENSE.txt and SHA256SUMS as they should be")

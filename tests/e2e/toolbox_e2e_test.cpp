@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -209,6 +210,7 @@ TEST(ToolboxE2e, TheRealDockerMachineCreatesTheConfiguredMachineInTheRoot) {
                        Join(root.dir(), "docker-machine-out.txt"));
   const std::vector<Block> reports = ParseReport(ReadFile(root.Report()));
   const std::string context = "docker-machine create:\n" + create.out + "\n" + Describe(reports);
+  std::printf("%s", context.c_str());  // what the real program did, in the test's output
 
   // The stand-in starts no virtual machine: create gets that far.
   ASSERT_EQ(Calls(reports, {"startvm", "qs-e2e"}).size(), 1u) << context;
@@ -231,6 +233,11 @@ TEST(ToolboxE2e, TheRealDockerMachineCreatesTheConfiguredMachineInTheRoot) {
   ASSERT_EQ(disk.size(), 1u) << context;
   EXPECT_EQ(disk[0].at(3), std::to_string(24ull << 20)) << context;
   EXPECT_EQ(PathKey(disk[0].at(2)).rfind(PathKey(machine_dir + "\\"), 0), 0u) << context;
+  for (const Block& b : reports) {
+    if (b.program == "vboxmanage" && b.Get("arg") == "convertfromraw") {
+      EXPECT_EQ(b.Get("stdin_bytes"), std::to_string(24ull << 20)) << "the disk came whole through standard input";
+    }
+  }
 
   auto ipconfig = Calls(reports, {"hostonlyif", "ipconfig"});
   ASSERT_EQ(ipconfig.size(), 1u) << context;
