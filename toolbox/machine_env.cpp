@@ -7,10 +7,15 @@
 
 namespace toolbox {
 
-std::string WithoutTrailingSeparator(std::string_view path) {
+std::string InstallPath(std::string_view path) {
+  // start.sh appends "\docker-machine.exe".
   const std::size_t keep = nomadkit::sys::VolumeNameLength(path) + 1;
   while (path.size() > keep && nomadkit::sys::IsSeparator(path.back())) path.remove_suffix(1);
-  return std::string(path);
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return out;
 }
 
 std::vector<Variable> MachineVariables(const machine& m, std::string_view app_path, std::string_view data_path,
@@ -27,7 +32,7 @@ std::vector<Variable> MachineVariables(const machine& m, std::string_view app_pa
       {"MACHINE_SHARED_PATH", shared},
   };
   const std::vector<Variable> tools = {
-      {"DOCKER_TOOLBOX_INSTALL_PATH", WithoutTrailingSeparator(app_path)},
+      {"DOCKER_TOOLBOX_INSTALL_PATH", InstallPath(app_path)},
       {"DOCKER_MACHINE_NAME", m.Name},
       {"VIRTUALBOX_CPU_COUNT", std::to_string(m.CPU)},
       {"VIRTUALBOX_MEMORY_SIZE", std::to_string(m.Ram)},

@@ -8,7 +8,8 @@
 // Then the names start.sh and docker-machine's VirtualBox driver read, over
 // any inherited value (an installed Docker Toolbox's must not win), but not
 // when the configuration's env sets the name, which is the user's word:
-//   DOCKER_TOOLBOX_INSTALL_PATH  the application folder, no trailing separator;
+//   DOCKER_TOOLBOX_INSTALL_PATH  the application folder, backslashes, no
+//                                trailing separator (InstallPath);
 //                                start.sh runs its docker-machine.exe
 //   DOCKER_MACHINE_NAME          name; start.sh's machine
 //   VIRTUALBOX_CPU_COUNT         cpu   } docker-machine create -d virtualbox
@@ -39,7 +40,8 @@ struct Variable {
 std::vector<Variable> MachineVariables(const machine& m, std::string_view app_path, std::string_view data_path,
                                        const std::map<std::string, std::string>& configured_env);
 
-// path without trailing separators, except the one of a root ("Q:\").
-std::string WithoutTrailingSeparator(std::string_view path);
+// path in Windows form, with backslashes, without trailing separators except
+// the one of a root ("Q:\").
+std::string InstallPath(std::string_view path);
 
 }  // namespace toolbox

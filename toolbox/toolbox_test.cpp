@@ -71,7 +71,7 @@ TEST(MachineVariablesTest, ANameTheConfigurationSetsIsKept) {
   EXPECT_EQ(got.size(), 13u);
 }
 
-TEST(MachineVariablesTest, InstallPathWithoutTrailingSeparator) {
+TEST(MachineVariablesTest, InstallPathInWindowsFormWithoutTrailingSeparator) {
   struct Case {
     const char* app;
     const char* want;
@@ -82,6 +82,8 @@ TEST(MachineVariablesTest, InstallPathWithoutTrailingSeparator) {
       {"Q:\\", "Q:\\"},  // a drive's root keeps its separator
       {"\\\\server\\share\\dt\\", "\\\\server\\share\\dt"},
       {"\\\\server\\share\\", "\\\\server\\share\\"},
+      {"d:/apps/toolbox/", "d:\\apps\\toolbox"},
+      {"Q:/", "Q:\\"},
   };
   for (const Case& c : cases) {
     std::string got;
