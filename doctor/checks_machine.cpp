@@ -15,6 +15,7 @@
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/utl/file.h"
+#include "toolbox/machine_env.h"
 
 namespace doctor {
 namespace {
@@ -269,7 +270,7 @@ Check CheckDockerMachine(const Context& ctx) {
     return c;
   }
   // docker-machine finds the machine where the launcher tells it to.
-  (void)nomadkit::sys::SetEnv("MACHINE_STORAGE_PATH", nomadkit::utl::FormatUnixPath(storage));
+  (void)nomadkit::sys::SetEnv("MACHINE_STORAGE_PATH", toolbox::StorageVariable(ctx.root.DataPath));
   auto [status, serr] = Ask(ctx, program, {"status", name});
   if (serr) {
     c.Warn("docker-machine status " + name + " failed: " + serr.message(),

@@ -18,6 +18,10 @@ std::string InstallPath(std::string_view path) {
   return out;
 }
 
+std::string StorageVariable(std::string_view data_path) {
+  return nomadkit::utl::FormatUnixPath(StorageFolder(data_path));
+}
+
 std::vector<Variable> MachineVariables(const machine& m, std::string_view app_path, std::string_view data_path,
                                        const std::map<std::string, std::string>& configured_env) {
   const std::string shared = SharedFolder(data_path);
@@ -27,7 +31,7 @@ std::vector<Variable> MachineVariables(const machine& m, std::string_view app_pa
       {"MACHINE_CPU", std::to_string(m.CPU)},
       {"MACHINE_RAM", std::to_string(m.Ram)},
       {"MACHINE_DISK", std::to_string(m.Disk)},
-      {"MACHINE_STORAGE_PATH", nomadkit::utl::FormatUnixPath(StorageFolder(data_path))},
+      {"MACHINE_STORAGE_PATH", StorageVariable(data_path)},
       {"MACHINE_SHARED_NAME", m.SharedName},
       {"MACHINE_SHARED_PATH", shared},
   };

@@ -40,6 +40,10 @@ struct Variable {
 std::vector<Variable> MachineVariables(const machine& m, std::string_view app_path, std::string_view data_path,
                                        const std::map<std::string, std::string>& configured_env);
 
+// MACHINE_STORAGE_PATH's value: the storage folder in slash form, where
+// docker-machine finds the machines.
+std::string StorageVariable(std::string_view data_path);
+
 // path in Windows form, with backslashes, without trailing separators except
 // the one of a root ("Q:\").
 std::string InstallPath(std::string_view path);
