@@ -305,6 +305,21 @@ TEST(ToolboxE2e, TheSharedFolderAndTheInstallPathFromTheRoot) {
   for (const LogEntry& e : out.log) EXPECT_EQ(e.message.find("boot2docker"), std::string::npos) << e.message;
 }
 
+// The release zip's nomadinfo.json, as shipped, starts the launcher.
+TEST(ToolboxE2e, TheShippedMetadataStarts) {
+  const std::string shipped = ReadFile(Program(E2E_RELEASE_NOMADINFO));
+  if (shipped.empty()) GTEST_SKIP() << "SKIPPED: the build's nomadinfo.json is not here";
+  Root root;
+  root.AddApp();
+  root.Info(shipped);
+  Outcome out = RunLauncher(root);
+  ASSERT_EQ(out.status, 0u) << out.Describe();
+  bool banner = false;
+  for (const LogEntry& e : out.log) banner = banner || e.message.rfind("Starting Docker Toolbox 19.03.1-1 ", 0) == 0;
+  EXPECT_TRUE(banner) << out.Describe();
+  EXPECT_EQ(out.Programs(), std::vector<std::string>{"bash"}) << out.Describe();
+}
+
 TEST(ToolboxE2e, ACopyThatFailsIsAnErrorAndTheShellStillStarts) {
   Root root;
   root.AddApp();
