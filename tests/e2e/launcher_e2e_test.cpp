@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -346,36 +347,44 @@ TEST(LauncherE2e, DockerMachinePrintingSecretsShowsThemMasked) {
   ExpectNoSecretInTheLog(root);
 }
 
-// cmd runs Git's post-install script without the AutoRun commands of the
-// user's cmd settings (/d), by its full path, in the application folder. The
-// command line is read by a stand-in found as cmd on PATH; the folder the
-// script runs in, by the script itself in the real cmd.
-TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
+// Git's post-install script runs in the system's own cmd (never a cmd.exe
+// found on PATH), without the AutoRun commands of the user's cmd settings
+// (/d), called by its name after pushd has made its folder cmd's current one
+// (which works on a network share too: pushd maps a drive for it). The
+// script reads cmd's command line and its folder itself.
+TEST(LauncherE2e, PostInstallRunsInTheSystemsCmdAfterPushdToItsFolder) {
   Root root;
   root.AddApp();
   WriteFile(root.At("app\\git\\post-install.bat"),
-            "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
-            ">>\"%STANDIN_REPORT%\" echo cwd=%CD%\r\nexit 0\r\n");
-
-  Outcome out = RunLauncher(root);
-
-  ASSERT_EQ(out.status, 0u) << out.Describe();
-  auto post = out.Of("post-install");
-  ASSERT_EQ(post.size(), 1u) << out.Describe();
-  EXPECT_EQ(post[0]->Get("cwd"), root.At("app"));
-
+            "@echo off\r\nsetlocal EnableDelayedExpansion\r\n"
+            ">>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cwd=!CD!\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cmdline=!CMDCMDLINE!\r\nexit 0\r\n");
+  // A cmd.exe first on PATH, which must not be the one that runs.
   const std::string bin = Join(root.dir(), "bin");
   std::filesystem::create_directories(FsPath(bin));
   std::filesystem::copy_file(FsPath(Program(E2E_DOCKER_MACHINE_STANDIN)), FsPath(Join(bin, "cmd.exe")));
   const std::string path = bin + ";" + standin::Utf8(standin::Env(L"PATH"));
 
-  out = RunLauncher(root, {.env = {{"PATH", path}}});
+  Outcome out = RunLauncher(root, {.env = {{"PATH", path}}});
 
   ASSERT_EQ(out.status, 0u) << out.Describe();
-  auto cmd = out.Of("docker-machine");
-  ASSERT_EQ(cmd.size(), 1u) << out.Describe();
-  EXPECT_EQ(cmd[0]->Get("cmdline"), "cmd /d /k \"" + root.At("app\\git\\post-install.bat") + "\"");
-  EXPECT_EQ(cmd[0]->Get("cwd"), root.At("app"));
+  EXPECT_TRUE(out.Of("docker-machine").empty()) << out.Describe();
+  auto post = out.Of("post-install");
+  ASSERT_EQ(post.size(), 1u) << out.Describe();
+  EXPECT_EQ(post[0]->Get("cwd"), root.At("app\\git"));
+  wchar_t system[MAX_PATH];
+  UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  std::string git = root.At("app\\git");
+  if (git.find(' ') != std::string::npos) git = "\"" + git + "\"";
+  const std::string cmdline = post[0]->Get("cmdline").value_or("");
+  if (cmdline.empty() || cmdline == "!CMDCMDLINE!") {
+    std::printf("this cmd gives no %%CMDCMDLINE%% (Wine's): its command line is not checked\n");
+  } else {
+    EXPECT_EQ(cmdline, standin::Utf8(std::wstring(system, n)) + "\\cmd.exe /d /k \"pushd " + git +
+                           " && call post-install.bat\"");
+  }
 }
 
 // An application folder so deep that it cannot be a working folder: the
