@@ -387,6 +387,68 @@ TEST(LauncherE2e, PostInstallRunsInTheSystemsCmdAfterPushdToItsFolder) {
   }
 }
 
+// Creates the folder and its parents, and copies or writes files, through
+// the \\?\ form: Windows creates nothing past MAX_PATH otherwise, in a
+// program without the long-path opt-in (Windows 10 1607 and later) or on
+// older versions.
+std::wstring Extended(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+
+void MakeDeepFolders(const std::string& path) {
+  for (std::size_t cut = path.find('\\', 3);; cut = path.find('\\', cut + 1)) {
+    const std::wstring part = Extended(path.substr(0, cut));
+    if (!CreateDirectoryW(part.c_str(), nullptr)) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << path.substr(0, cut);
+    }
+    if (cut == std::string::npos) return;
+  }
+}
+
+void WriteDeepFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD n = 0;
+  EXPECT_TRUE(::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr));
+  CloseHandle(h);
+}
+
+// An application folder that may still be a working folder, but so deep
+// that the shell's own path, app\git\bin\bash.exe, passes MAX_PATH: the shell
+// starts under that path's short (8.3) form, or, on a volume that keeps no
+// short names, the start fails with an error that names the limit.
+TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
+  Root root;
+  std::string app = root.dir();
+  for (int i = 0; app.size() + 48 + 12 < 250; ++i) {
+    app += "\\a folder name long enough to need a short one " + std::to_string(i);
+  }
+  app += "\\" + std::string(250 - app.size() - 1, 'x');  // 250 characters in all
+  const std::string bash = app + "\\git\\bin\\bash.exe";  // 267
+  MakeDeepFolders(app + "\\git\\bin");
+  ASSERT_TRUE(CopyFileW(Wide(Program(E2E_BASH_STANDIN)).c_str(), Extended(bash).c_str(), FALSE));
+  WriteDeepFile(app + "\\start.sh", "#!/bin/bash\n");
+  root.Config("common:\n  app_path: '" + app + "'\n");
+  const bool short_names = GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) != 0 &&
+                           GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) < 250;
+
+  Outcome out = RunLauncher(root);
+
+  if (short_names) {
+    ASSERT_EQ(out.status, 0u) << out.Describe();
+    auto shell = out.Of("bash");
+    ASSERT_EQ(shell.size(), 1u) << out.Describe();
+    EXPECT_EQ(shell[0]->Get("cmdline"), ShellCommandLine(app));
+  } else {
+    std::printf("this volume keeps no short names: the start must name the limit\n");
+    EXPECT_EQ(out.status, 1u) << out.Describe();
+    ASSERT_FALSE(out.log.empty()) << out.Describe();
+    EXPECT_EQ(out.log.back().message, "Process failed");
+    EXPECT_NE(out.log.back().error.find("program " + bash + ": 267 characters, longer than the 259 "
+                                        "Windows allows (MAX_PATH)"),
+              std::string::npos)
+        << out.log.back().error;
+  }
+}
+
 // An application folder so deep that it cannot be a working folder: the
 // start that needs it fails with an error that names the limit, where a
 // generic one would leave the user guessing. Each folder name is already in
