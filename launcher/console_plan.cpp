@@ -2,8 +2,12 @@
 
 namespace quayshell {
 
+bool ConsoleWindowSeen(const ConsoleWindowFacts& window) {
+  return window.exists && (window.visible || window.pseudo_console);
+}
+
 ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles,
-                              bool has_console_window) {
+                              bool console_window_seen, bool window_station_visible) {
   bool any_redirected = false;
   bool all_redirected = true;
   for (const StdHandleFacts& h : handles) {
@@ -13,7 +17,11 @@ ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles,
   }
 
   ShellStartPlan plan;
-  if (!has_console_window && !all_redirected) {
+  if (!window_station_visible && !all_redirected) {
+    plan.refused = true;
+    return plan;
+  }
+  if (!console_window_seen && !all_redirected) {
     plan.new_console = true;
     return plan;
   }

@@ -9,6 +9,7 @@
 #include "launcher/shell.h"
 #include "nomadkit/fatal.h"
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/proc/cmdline.h"
 #include "nomadkit/proc/exec.h"
 #include "nomadkit/sys/dll_search.h"
 #include "nomadkit/sys/env.h"
@@ -75,14 +76,27 @@ int Main() {
   std::string postInstallGit = utl::PathJoin({app->AppPath, "git", "post-install.bat"});
   if (!nomadkit::sys::Stat(postInstallGit).err) {
     Log->begin(LogLevel::kInfo).send("Initializing git...");
-    // cmd runs in the application folder, or in the system folder when that
-    // is on a network share, which cmd refuses as its current folder; so the
-    // script goes by its full path. /d leaves out the AutoRun commands of the
-    // user's cmd settings.
-    std::string cmdDir =
-        nomadkit::sys::FolderForCmd(app->AppPath, nomadkit::sys::SystemFolder());
-    if (nomadkit::Error perr =
-            nomadkit::proc::QuickCmd("cmd", {"/d", "/k", postInstallGit}, cmdDir)) {
+    // The script first changes to its own folder, which cmd refuses when it
+    // is on a network share (\\server\share\...): so cmd changes there with
+    // pushd, which maps a temporary drive for such a folder, and calls the
+    // script by its name there. cmd itself starts in the application folder,
+    // or in the system folder when that is on a network share. Both folders
+    // go under their short names where they are too deep for Windows. /d
+    // leaves out the AutoRun commands of the user's cmd settings; cmd is the
+    // system's own, never one found on PATH.
+    const std::string& appDir = app->AppPath;
+    const std::string cmdDir = nomadkit::sys::FolderForCmd(appDir, nomadkit::sys::SystemFolder());
+    if (nomadkit::Error derr = nomadkit::sys::WorkingFolder(cmdDir).err) {
+      Fatal(derr, "Cannot initialize git");
+    }
+    auto [gitDir, gerr] = nomadkit::sys::WorkingFolder(utl::PathJoin({appDir, "git"}));
+    if (gerr) Fatal(gerr, "Cannot initialize git");
+    const std::string cmd = utl::PathJoin({nomadkit::sys::SystemFolder(), "cmd.exe"});
+    if (nomadkit::Error perr = nomadkit::proc::QuickCmd(
+            cmd,
+            {"/d", "/k", "pushd", gitDir, std::string(nomadkit::proc::kCmdThen), "call",
+             "post-install.bat"},
+            cmdDir)) {
       Fatal(perr, "Cannot initialize git");
     }
   }

@@ -16,8 +16,11 @@ class Shell {
 
   // Starts program with cmdline passed on verbatim (nothing added, no program
   // name put in front), in folder dir, with the launcher's standard handles,
-  // console and current environment (console_plan.h says how on Windows). A
-  // folder too long to be a working folder fails the start (workdir.h). A
+  // console and current environment (console_plan.h says how on Windows, and
+  // when no shell can start: on a window station no one sees). A folder too
+  // long to be a working folder, or a program path too long to start, fails
+  // the start unless its short name fits (workdir.h). The shell gets the
+  // system's normal Ctrl+C handling, whatever this process inherited. A
   // failure reads "fork/exec <program>: <message>".
   //
   // From the start until Wait returns (or the Shell is destroyed), Ctrl+C and

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <atomic>
+#include <string_view>
 #include <vector>
 
 #include "launcher/console_plan.h"
 #include "launcher/shell.h"
+#include "nomadkit/dialog/msgbox.h"
+#include "nomadkit/sys/system_library_win32.h"
 #include "nomadkit/sys/handle_win32.h"
 #include "nomadkit/sys/syserr.h"
 #include "nomadkit/sys/wide.h"
@@ -54,7 +57,34 @@ std::array<StdHandleFacts, 3> FactsOf(const std::array<HANDLE, 3>& handles) {
   for (std::size_t i = 0; i < 3; ++i) {
     DWORD mode = 0;
     facts[i].value = reinterpret_cast<std::uintptr_t>(handles[i]);
-    facts[i].is_console = handles[i] != nullptr && GetConsoleMode(handles[i], &mode) != 0;
+    facts[i].is_console =
+        IsConsoleHandle(facts[i].value, handles[i] != nullptr && GetConsoleMode(handles[i], &mode) != 0);
+  }
+  return facts;
+}
+
+// The launcher's console window as Windows describes it. user32 is loaded
+// from the system folder at the time of the call: the launcher imports
+// nothing but kernel32 and the C runtime.
+ConsoleWindowFacts ConsoleWindowOf(HWND window) {
+  ConsoleWindowFacts facts;
+  facts.exists = window != nullptr;
+  if (window == nullptr) return facts;
+  facts.visible = true;  // what cannot be asked counts as seen, as before
+  HMODULE user32 = nomadkit::sys::LoadSystemLibrary(L"user32.dll");
+  if (user32 == nullptr) return facts;
+  using IsWindowVisibleFn = BOOL(WINAPI*)(HWND);
+  using GetClassNameWFn = int(WINAPI*)(HWND, LPWSTR, int);
+  auto is_visible = reinterpret_cast<IsWindowVisibleFn>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "IsWindowVisible")));
+  auto class_name = reinterpret_cast<GetClassNameWFn>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetClassNameW")));
+  if (is_visible != nullptr) facts.visible = is_visible(window) != FALSE;
+  if (class_name != nullptr) {
+    wchar_t name[64];
+    int n = class_name(window, name, 64);
+    facts.pseudo_console = n > 0 && std::wstring_view(name, static_cast<std::size_t>(n)) ==
+                                        L"PseudoConsoleWindow";
   }
   return facts;
 }
@@ -86,17 +116,23 @@ void Shell::ProcessDeleter::operator()(Process* process) const {
 }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
-  auto [wprogram, perr] = nomadkit::sys::Widen(program);
-  if (perr) return {{}, StartError(program, perr.message())};
   auto [wcmdline, cerr] = nomadkit::sys::Widen(cmdline);
   if (cerr) return {{}, StartError(program, cerr.message())};
   auto [usable_dir, lerr] = nomadkit::sys::WorkingFolder(dir);
   if (lerr) return {{}, StartError(program, lerr.message())};
   auto [wdir, derr] = nomadkit::sys::Widen(usable_dir);
   if (derr) return {{}, StartError(program, derr.message())};
+  // A program path past MAX_PATH starts under its short form, or not at all.
+  auto [usable_program, plerr] = nomadkit::sys::ProgramPath(program);
+  if (plerr) return {{}, StartError(program, plerr.message())};
+  auto [wprogram, perr] = nomadkit::sys::Widen(usable_program);
+  if (perr) return {{}, StartError(program, perr.message())};
 
   const std::array<HANDLE, 3> own = CurrentStdHandles();
-  const ShellStartPlan plan = PlanShellStart(FactsOf(own), GetConsoleWindow() != nullptr);
+  const ShellStartPlan plan =
+      PlanShellStart(FactsOf(own), ConsoleWindowSeen(ConsoleWindowOf(GetConsoleWindow())),
+                     nomadkit::dialog::WindowStationSeen());
+  if (plan.refused) return {{}, StartError(program, kInvisibleStationError)};
 
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;
@@ -131,6 +167,11 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   // handed over beside them reaches the shell through the console then.
   const BOOL inherit = listed.empty() ? FALSE : TRUE;
 
+  // An "ignore Ctrl+C" this launcher inherited (SetConsoleCtrlHandler(NULL,
+  // TRUE) in a parent, or CREATE_NEW_PROCESS_GROUP) would pass on to the
+  // shell, which could then not stop the command in front: the shell starts
+  // with the normal handling. The launcher's own handler stays in place.
+  SetConsoleCtrlHandler(nullptr, FALSE);
   // From here on a Ctrl+C belongs to the shell.
   shell_running = true;
   // CreateProcessW may write into the command line: it gets the text's own

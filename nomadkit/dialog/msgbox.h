@@ -24,6 +24,11 @@ inline constexpr std::uint32_t MsgBoxIconError = 0x10;  // MB_ICONERROR
 // end go to standard error and 1 is returned, as if OK had been pressed.
 Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t flag);
 
+// Whether anyone can see a window this process shows: on Windows, whether
+// its window station is visible (as WindowStationVisible reads it); false
+// elsewhere.
+bool WindowStationSeen();
+
 // Whether a box on the process's window station can be seen, from that
 // station's UOI_FLAGS (WSF_VISIBLE, 1); read is false when they could not be
 // read, and the box is then shown as ever.

@@ -6,6 +6,8 @@
 
 namespace nomadkit::dialog {
 
+bool WindowStationSeen() { return false; }
+
 Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t /*flag*/) {
   if (title.find('\0') != std::string_view::npos || msg.find('\0') != std::string_view::npos) {
     return {0, Error("invalid argument", ErrorKind::kInvalidArgument)};

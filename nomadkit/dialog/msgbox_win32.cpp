@@ -33,6 +33,11 @@ bool Seen(HMODULE user32) {
 
 }  // namespace
 
+bool WindowStationSeen() {
+  HMODULE user32 = sys::LoadSystemLibrary(L"user32.dll");
+  return user32 == nullptr || Seen(user32);
+}
+
 Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t flag) {
   auto [wtitle, terr] = sys::Widen(title);
   if (terr) return {0, terr};

@@ -188,6 +188,10 @@ Result<std::string> CmdExeCommandLine(std::string_view program, const std::vecto
   if (i == args.size()) return {std::move(line), {}};
   line += " \"";
   for (std::size_t first = i; i < args.size(); ++i) {
+    if (args[i] == kCmdThen) {
+      line += i == first ? "&&" : " &&";
+      continue;
+    }
     auto [quoted, err] = QuoteCmdArg(args[i]);
     if (err) return {{}, err};
     if (i != first) line += ' ';

@@ -54,11 +54,17 @@ Result<std::string> QuoteCmdArg(std::string_view arg);
 // A script name holding a quote or ending in a backslash is refused.
 Result<std::string> BatchCommandLine(std::string_view script, const std::vector<std::string>& args);
 
+// The argument that, after cmd.exe's /c or /k, joins two commands: the
+// second runs only when the first succeeded (cmd's &&).
+inline constexpr std::string_view kCmdThen = "&&";
+
 // The command line for cmd.exe itself (program as the caller wrote it). The
 // text after the first /c, /k or /r switch is a command that cmd reparses, so
 // those arguments go through QuoteCmdArg and the whole command is wrapped in
 // one more pair of quotes, which cmd strips:
 //   cmd /k ""C:\A&B (x)\post-install.bat""
+// An argument there that is exactly kCmdThen is written bare, as cmd's &&:
+//   cmd /k "pushd "\\server\share\A B" && call post-install.bat"
 // Arguments before the switch must be plain switches.
 Result<std::string> CmdExeCommandLine(std::string_view program, const std::vector<std::string>& args);
 

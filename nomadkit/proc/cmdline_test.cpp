@@ -177,6 +177,12 @@ TEST(CmdExeCommandLineTest, WrapsTheCommandAfterTheSwitch) {
       {{"/K", "C:\\100%\\p.bat"}, "cmd /K \"\"C:\\100%%cd:~,%\\p.bat\"\""},
       {{"/d", "/c", "echo", "a&b"}, "cmd /d /c \"echo \"a&b\"\""},
       {{"/c"}, "cmd /c"},
+      // Two commands, the second run only when the first succeeded.
+      {{"/d", "/k", "pushd", "\\\\srv\\share\\A B\\git", "&&", "call", "post-install.bat"},
+       "cmd /d /k \"pushd \"\\\\srv\\share\\A B\\git\" && call post-install.bat\""},
+      {{"/c", "&&", "x"}, "cmd /c \"&& x\""},
+      // Only the exact argument: any other holding && stays quoted.
+      {{"/c", "echo", "a&&b", " &&"}, "cmd /c \"echo \"a&&b\" \" &&\"\""},
   };
   for (const Case& c : cases) {
     auto [line, err] = CmdExeCommandLine("cmd", c.args);

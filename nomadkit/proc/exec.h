@@ -5,10 +5,10 @@
 // with standard input from the null device and its two output streams on
 // pipes of their own, each drained by a thread of its own so that a program
 // filling one stream while the other is idle never stalls. The call returns
-// when the program has ended and both pipes have reached their end: a process
-// the program leaves running with those streams keeps the call waiting.
-// There is no limit on the size of the output; a time limit is optional
-// (CmdOptions::TimeLimit).
+// when the program has ended and both pipes have reached their end: without
+// a time limit, a process the program leaves running with those streams
+// keeps the call waiting. There is no limit on the size of the output; a
+// time limit is optional (CmdOptions::TimeLimit).
 //
 // A batch file (.bat, .cmd) and cmd.exe itself reparse their command line;
 // for them the arguments are written so that none can act as cmd syntax, and
@@ -30,11 +30,16 @@ struct CmdOptions {
   std::vector<std::string> Args;  // not counting the program itself
   std::string WorkingDir;         // empty: the caller's current folder; see sys/workdir.h
   bool HideWindow = false;        // Windows: STARTF_USESHOWWINDOW with SW_HIDE; no effect on POSIX
-  // Zero: none. Otherwise a program still running when it has passed is
-  // ended (on Windows with every process it started, through a job object
-  // that also ends them when the caller's process ends; on POSIX the program
-  // alone) and the call fails with "exec: \"NAME\": no end within N ms;
-  // stopped".
+  // Zero: none. Otherwise the limit bounds the whole call. A program still
+  // running when it passes is ended with every process it started (Windows:
+  // a job object, which also ends them should the caller's process end
+  // first; POSIX: its process group), and the call fails with
+  // "exec: \"NAME\": no end within N ms; stopped". The pipes are read until
+  // the limit at most: a process that outlives the program with its
+  // standard handles is ended at the limit too, the program's own result
+  // standing, with the output read until then. Where Windows lets the
+  // program join no job of ours (Windows 7 inside a job that allows no
+  // breakaway), the limit ends the program alone and stops reading.
   std::chrono::milliseconds TimeLimit{0};
 };
 

@@ -1,9 +1,16 @@
 // Cmd on POSIX: posix_spawn with the program resolved here on PATH, standard
 // input from /dev/null and two pipes drained by threads of their own. The
 // child keeps only the three standard descriptors set up for it.
+//
+// With a time limit the limit bounds the whole call: the program runs in a
+// process group of its own, which is ended at the limit, and the pipes are
+// read only until the limit, so that a process the program leaves running
+// with its standard descriptors cannot keep the call waiting past it.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -61,15 +69,40 @@ Result<std::string> Resolve(const std::string& command) {
   return {{}, NotFoundError(command)};
 }
 
-void Drain(int fd, std::string* out) {
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left until deadline for poll(), -1 for none.
+int Remaining(const std::optional<Clock::time_point>& deadline) {
+  if (!deadline) return -1;
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+  if (left <= 0) return 0;
+  return left > 1000 * 1000 ? 1000 * 1000 : static_cast<int>(left);
+}
+
+// Reads the pipe to its end into out. With a deadline, what the pipe holds
+// when it passes is still read, and then no more: a process that outlives
+// the program and keeps writing, or keeps the pipe open, cannot hold the
+// reader.
+void Drain(int fd, std::optional<Clock::time_point> deadline, std::string* out) {
   char buf[64 * 1024];
   for (;;) {
+    pollfd p{fd, POLLIN, 0};
+    int ready = poll(&p, 1, Remaining(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) break;  // the deadline has passed
     ssize_t n = read(fd, buf, sizeof buf);
     if (n > 0) {
       out->append(buf, static_cast<std::size_t>(n));
     } else if (n == 0 || errno != EINTR) {
       return;
     }
+  }
+  int left = 0;
+  while (ioctl(fd, FIONREAD, &left) == 0 && left > 0) {
+    const std::size_t want = static_cast<std::size_t>(left);
+    ssize_t n = read(fd, buf, want < sizeof buf ? want : sizeof buf);
+    if (n <= 0 && !(n < 0 && errno == EINTR)) return;
+    if (n > 0) out->append(buf, static_cast<std::size_t>(n));
   }
 }
 
@@ -101,46 +134,61 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   for (const std::string& arg : options.Args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
+  // With a time limit the program leads a process group of its own, which
+  // what it starts joins unless it leaves it, so that they end together.
+  const bool limited = options.TimeLimit.count() > 0;
+  std::optional<Clock::time_point> deadline;
+  if (limited) deadline = Clock::now() + options.TimeLimit;
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  if (limited) {
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+  }
+
   pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), actions.get(), nullptr, argv.data(), environ);
+  int rc = posix_spawn(&pid, program.c_str(), actions.get(), &attr, argv.data(), environ);
+  posix_spawnattr_destroy(&attr);
   out_write.Close();
   err_write.Close();
   if (rc != 0) return StartError(options.Command, rc);
 
   std::string raw_out, raw_err;
-  std::thread out_drain(Drain, out_read.get(), &raw_out);
-  std::thread err_drain(Drain, err_read.get(), &raw_err);
+  std::thread out_drain(Drain, out_read.get(), deadline, &raw_out);
+  std::thread err_drain(Drain, err_read.get(), deadline, &raw_err);
 
   int status = 0;
   pid_t waited;
   bool stopped = false;
-  if (options.TimeLimit.count() > 0) {
+  if (limited) {
     // Polled: a child's end cannot be waited for with a time-out otherwise
-    // without taking SIGCHLD from the rest of the process.
-    const auto deadline = std::chrono::steady_clock::now() + options.TimeLimit;
+    // without taking SIGCHLD from the rest of the process. The ended program
+    // is left unreaped (WNOWAIT) until its group has been ended below: while
+    // it is a zombie, its process and group ID cannot be taken by another.
     for (;;) {
-      waited = waitpid(pid, &status, WNOHANG);
-      if (waited != 0 && !(waited < 0 && errno == EINTR)) break;
-      if (std::chrono::steady_clock::now() >= deadline) {
-        kill(pid, SIGKILL);
+      siginfo_t info{};
+      int w = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0 || info.si_pid == pid) break;
+      if (Clock::now() >= *deadline) {
+        kill(-pid, SIGKILL);
         stopped = true;
-        do {
-          waited = waitpid(pid, &status, 0);
-        } while (waited < 0 && errno == EINTR);
         break;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  } else {
-    do {
-      waited = waitpid(pid, &status, 0);
-    } while (waited < 0 && errno == EINTR);
   }
+  // The drains end by the deadline too; then whatever of the group is left
+  // (a process that held the pipes) is ended before the program is reaped.
+  out_drain.join();
+  err_drain.join();
+  if (limited) kill(-pid, SIGKILL);
+  do {
+    waited = waitpid(pid, &status, 0);
+  } while (waited < 0 && errno == EINTR);
   Error err;
   if (waited < 0) err = sys::OpError("wait", sys::LastErrorCode());
   if (stopped) err = TimeLimitError(options);
-  out_drain.join();
-  err_drain.join();
   result->Stdout = std::move(raw_out);
   result->Stderr = std::move(raw_err);
   if (err) return err;

@@ -145,6 +145,94 @@ TEST(CmdTest, TimeLimit) {
   EXPECT_EQ(ended.Stdout, "done");
 }
 
+// A program that leaves a process running with its standard handles: the
+// time limit bounds the call all the same, and what was left running is
+// ended with it. The process left behind would sleep for an hour, far past
+// any test time-out: a call that waited for it would never end.
+constexpr const char* kHour = "3600000";
+
+#ifdef _WIN32
+// Waits until the process has ended (at once when it is gone already).
+void WaitUntilEnded(unsigned long pid) {
+  HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, pid);
+  if (h == nullptr) return;
+  EXPECT_EQ(WaitForSingleObject(h, INFINITE), WAIT_OBJECT_0);
+  CloseHandle(h);
+}
+
+void End(unsigned long pid) {
+  HANDLE h = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid);
+  if (h == nullptr) return;
+  TerminateProcess(h, 1);
+  WaitForSingleObject(h, INFINITE);
+  CloseHandle(h);
+}
+#endif
+
+TEST(CmdTest, TimeLimitBoundsWhatTheProgramLeavesHoldingItsPipes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string err;  // empty: the program's own result stands
+  } cases[] = {
+      {"ends at once", {"spawn", kHour, "out", " left", "exit", "3"}, ""},
+      {"runs past the limit", {"spawn", kHour, "out", " left", "sleep", kHour}, "stopped"},
+  };
+  for (const Case& c : cases) {
+    CmdOptions options = Helping(c.args);
+    options.TimeLimit = std::chrono::milliseconds(5000);
+    auto [result, err] = Cmd(options);
+    if (c.err.empty()) {
+      EXPECT_EQ(err.message(), "exit status 3") << c.name;
+      EXPECT_EQ(result.ExitCode, 3u) << c.name;
+    } else {
+      EXPECT_EQ(err.message(), "exec: \"" + Helper() + "\": no end within 5000 ms; stopped") << c.name;
+    }
+    // What was written before the limit is kept.
+    const std::size_t cut = result.Stdout.find(' ');
+    ASSERT_NE(cut, std::string::npos) << c.name << ": " << result.Stdout;
+    EXPECT_EQ(result.Stdout.substr(cut), " left") << c.name;
+#ifdef _WIN32
+    WaitUntilEnded(std::stoul(result.Stdout.substr(0, cut)));  // ended with the job
+#endif
+  }
+}
+
+#ifdef _WIN32
+// Puts this test process into a new job, as Task Scheduler or a CI agent
+// does; false when Windows refuses (Windows 7 puts a process in one job only).
+bool JoinJob(DWORD limit_flags) {
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);  // kept open for the process's life
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = limit_flags;
+  return job != nullptr &&
+         SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits) &&
+         AssignProcessToJobObject(job, GetCurrentProcess());
+}
+
+// Inside a job of its caller's: where the program cannot join a job of the
+// runner's own (Windows 7, no breakaway allowed), the limit still bounds the
+// call; where it can (nested jobs from Windows 8, or breaking away), what it
+// leaves running ends with it.
+void ExpectBoundedInsideAJob(DWORD flags) {
+  if (!JoinJob(flags)) GTEST_SKIP() << "this process cannot join a further job here";
+  CmdOptions options = Helping({"spawn", kHour, "out", " left"});
+  options.TimeLimit = std::chrono::milliseconds(5000);
+  auto [result, err] = Cmd(options);
+  EXPECT_FALSE(err) << err.message();
+  const std::size_t cut = result.Stdout.find(' ');
+  ASSERT_NE(cut, std::string::npos) << result.Stdout;
+  EXPECT_EQ(result.Stdout.substr(cut), " left");
+  End(std::stoul(result.Stdout.substr(0, cut)));  // in case it was in no job of the runner's
+}
+
+TEST(CmdTest, TimeLimitBoundsTheCallInsideAJobWithoutBreakaway) { ExpectBoundedInsideAJob(0); }
+
+TEST(CmdTest, TimeLimitBoundsTheCallInsideAJobThatAllowsBreakaway) {
+  ExpectBoundedInsideAJob(JOB_OBJECT_LIMIT_BREAKAWAY_OK);
+}
+#endif
+
 TEST(QuickCmdTest, ExactFailureTexts) {
   struct Case {
     std::vector<std::string> args;

@@ -1,9 +1,15 @@
 // Cmd on Windows: CreateProcessW with the program resolved here, standard
 // input from NUL, two pipes drained by threads of their own, and only the
 // three standard handles inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST).
+//
+// With a time limit the limit bounds the whole call: the program and what it
+// starts run in a job object that is ended at the limit, and the pipes are
+// read with overlapped I/O, so that a process the program leaves running with
+// its standard handles cannot keep the call waiting past the limit either.
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <utility>
@@ -47,21 +53,89 @@ Result<std::wstring> Resolve(const std::string& command) {
   return {{}, NotFoundError(command)};
 }
 
-std::wstring SystemCmdExe() {
-  wchar_t dir[MAX_PATH];
-  UINT n = GetSystemDirectoryW(dir, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return L"C:\\Windows\\System32\\cmd.exe";
-  return std::wstring(dir, n) + L"\\cmd.exe";
+std::wstring SystemCmdExe() { return sys::Widen(sys::SystemFolder() + "\\cmd.exe").value; }
+
+// A pipe whose reading end, this process's, is opened for overlapped I/O so
+// that a read can be given up; the writing end is an ordinary inheritable
+// handle for the child. CreatePipe makes no overlapped ends, so this is a
+// named pipe of a single instance under a name no one else uses, refusing
+// clients on other machines.
+bool CreateOutputPipe(sys::ScopedHandle* read, sys::ScopedHandle* write) {
+  static std::atomic<unsigned long> serial{0};
+  const std::wstring name = L"\\\\.\\pipe\\nomadkit-out-" + std::to_wstring(GetCurrentProcessId()) +
+                            L"-" + std::to_wstring(++serial) + L"-" +
+                            std::to_wstring(GetTickCount64());
+  *read = sys::ScopedHandle(CreateNamedPipeW(
+      name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+      64 * 1024, 0, nullptr));
+  if (!read->valid()) return false;
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  *write = sys::ScopedHandle(
+      CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+  return write->valid();
 }
 
-// Reads the pipe to its end into out.
-void Drain(HANDLE pipe, std::string* out) {
-  char buf[64 * 1024];
-  for (;;) {
-    DWORD n = 0;
-    if (!ReadFile(pipe, buf, sizeof buf, &n, nullptr)) return;  // ERROR_BROKEN_PIPE: all writers gone
-    out->append(buf, n);
+// No deadline.
+constexpr ULONGLONG kNoDeadline = 0;
+
+// Milliseconds left until deadline (GetTickCount64), INFINITE for none.
+DWORD Remaining(ULONGLONG deadline) {
+  if (deadline == kNoDeadline) return INFINITE;
+  const ULONGLONG now = GetTickCount64();
+  if (now >= deadline) return 0;
+  const ULONGLONG left = deadline - now;
+  return left >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(left);
+}
+
+// One overlapped read of up to size bytes; the number read, or -1 when the
+// pipe has ended (every writer gone) or the read failed. Gives the read up
+// once deadline has passed, with 0 when nothing came.
+long long ReadSome(HANDLE pipe, HANDLE event, char* buf, DWORD size, ULONGLONG deadline) {
+  OVERLAPPED ov{};
+  ov.hEvent = event;
+  DWORD n = 0;
+  if (!ReadFile(pipe, buf, size, nullptr, &ov)) {
+    if (GetLastError() != ERROR_IO_PENDING) return -1;  // ERROR_BROKEN_PIPE: all writers gone
+    if (WaitForSingleObject(event, Remaining(deadline)) != WAIT_OBJECT_0) CancelIoEx(pipe, &ov);
   }
+  // Waits for the read's end, cancelled or not: buf is in use until then.
+  if (GetOverlappedResult(pipe, &ov, &n, TRUE)) return n;
+  return GetLastError() == ERROR_OPERATION_ABORTED ? 0 : -1;
+}
+
+// Reads the pipe to its end into out. With a deadline, what the pipe holds
+// when it passes is still read, and then no more: a process that outlives
+// the program and keeps writing, or keeps the pipe open, cannot hold the
+// reader.
+void Drain(HANDLE pipe, ULONGLONG deadline, std::string* out) {
+  sys::ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!event.valid()) return;
+  char buf[64 * 1024];
+  while (deadline == kNoDeadline || GetTickCount64() < deadline) {
+    long long n = ReadSome(pipe, event.get(), buf, sizeof buf, deadline);
+    if (n < 0) return;
+    out->append(buf, static_cast<std::size_t>(n));
+  }
+  DWORD left = 0;
+  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &left, nullptr) && left > 0) {
+    long long n = ReadSome(pipe, event.get(), buf, left < sizeof buf ? left : sizeof buf, deadline);
+    if (n <= 0) return;
+    out->append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+// A job object that ends every process in it when it is closed, so that what
+// the program starts ends with it; null when none can be made.
+sys::ScopedHandle KillOnCloseJob() {
+  sys::ScopedHandle job(CreateJobObjectW(nullptr, nullptr));
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job.valid() &&
+      !SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+    job.Close();
+  }
+  return job;
 }
 
 }  // namespace
@@ -94,12 +168,9 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   // only this child through the handle list.
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   sys::ScopedHandle out_read, out_write, err_read, err_write;
-  if (!CreatePipe(out_read.out(), out_write.out(), &inherit, 0) ||
-      !CreatePipe(err_read.out(), err_write.out(), &inherit, 0)) {
+  if (!CreateOutputPipe(&out_read, &out_write) || !CreateOutputPipe(&err_read, &err_write)) {
     return sys::OpError("pipe", sys::LastErrorCode());
   }
-  SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_read.get(), HANDLE_FLAG_INHERIT, 0);
   sys::ScopedHandle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              OPEN_EXISTING, 0, nullptr));
   if (null_in.get() == nullptr) return sys::PathError("open", "NUL", sys::LastErrorCode());
@@ -125,46 +196,59 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   // before it runs, so that what it starts can be ended with it; the job
   // also ends them all should this process end first (Ctrl+C).
   const bool limited = options.TimeLimit.count() > 0;
+  const ULONGLONG deadline =
+      limited ? GetTickCount64() + static_cast<ULONGLONG>(options.TimeLimit.count()) : kNoDeadline;
   sys::ScopedHandle job;
-  if (limited) {
-    job = sys::ScopedHandle(CreateJobObjectW(nullptr, nullptr));
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (job.valid()) SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits);
-  }
+  if (limited) job = KillOnCloseJob();
 
-  PROCESS_INFORMATION pi{};
   // No console flags: a console program shares this process's console.
   // EXTENDED_STARTUPINFO_PRESENT only says that si carries the handle list.
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
-  if (limited) flags |= CREATE_SUSPENDED;
-  BOOL started = CreateProcessW(program.c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags,
-                                nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi);
+  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
+                      (limited ? CREATE_SUSPENDED : 0);
+  PROCESS_INFORMATION pi{};
+  auto start = [&](DWORD extra) {
+    pi = {};
+    return CreateProcessW(program.c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags | extra,
+                          nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi) != 0;
+  };
+  bool started = start(0);
   DWORD start_code = started ? 0 : GetLastError();
+  bool in_job = false;
+  if (started && job.valid()) {
+    in_job = AssignProcessToJobObject(job.get(), pi.hProcess) != 0;
+    // Windows 7 puts a process in one job only: where this process's own job
+    // (Task Scheduler, a CI agent) does not let it join a second, the program
+    // is started again, not yet having run, outside that job if the job
+    // allows it (JOB_OBJECT_LIMIT_BREAKAWAY_OK), else as it was, in no job of
+    // its own; the time limit then ends the program alone and gives up its
+    // pipes.
+    if (!in_job) {
+      PROCESS_INFORMATION first = pi;
+      if (start(CREATE_BREAKAWAY_FROM_JOB)) {
+        in_job = AssignProcessToJobObject(job.get(), pi.hProcess) != 0;
+        TerminateProcess(first.hProcess, 1);
+        CloseHandle(first.hThread);
+        CloseHandle(first.hProcess);
+      } else {
+        pi = first;
+      }
+    }
+  }
   // The child holds its own copies now; the pipes end when the child's go.
   null_in.Close();
   out_write.Close();
   err_write.Close();
   if (!started) return StartError(options.Command, start_code);
   sys::ScopedHandle process(pi.hProcess);
-  // Joining can fail where this process's own job allows no nested job
-  // (Windows 7); the time limit then ends the program alone.
-  const bool in_job = limited && job.valid() && AssignProcessToJobObject(job.get(), process.get());
   if (limited) ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
 
   std::string raw_out, raw_err;
-  std::thread out_drain(Drain, out_read.get(), &raw_out);
-  std::thread err_drain(Drain, err_read.get(), &raw_err);
+  std::thread out_drain(Drain, out_read.get(), deadline, &raw_out);
+  std::thread err_drain(Drain, err_read.get(), deadline, &raw_err);
 
   Error err;
-  DWORD limit = INFINITE;
-  if (limited) {
-    limit = options.TimeLimit.count() >= static_cast<long long>(INFINITE)
-                ? INFINITE - 1
-                : static_cast<DWORD>(options.TimeLimit.count());
-  }
-  DWORD waited = WaitForSingleObject(process.get(), limit);
+  DWORD waited = WaitForSingleObject(process.get(), Remaining(deadline));
   if (waited == WAIT_TIMEOUT) {
     if (in_job) TerminateJobObject(job.get(), 1);
     TerminateProcess(process.get(), 1);
@@ -173,6 +257,8 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   } else if (waited == WAIT_FAILED) {
     err = sys::OpError("wait", sys::LastErrorCode());
   }
+  // Bounded by the deadline too. What the program left running ends with
+  // the job when it is closed on return.
   out_drain.join();
   err_drain.join();
   result->Stdout = std::move(raw_out);

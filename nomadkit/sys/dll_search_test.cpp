@@ -1,5 +1,5 @@
-// DLL loading restricted to the system folder. One test, in a program of its
-// own: the restriction holds for the whole process from the moment it is set.
+// DLL loading restricted to the system folder, in a program of its own: the
+// restriction holds for the whole process from the moment it is set.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -46,6 +46,29 @@ TEST(DllSearchTest, OnlyTheSystemFolderOnceRestricted) {
     ASSERT_NE(module, nullptr) << GetLastError();
     EXPECT_EQ(Lower(ModulePath(module)), Lower(std::wstring(system, n) + L"\\" + name));
   }
+}
+
+// The fallback for Windows 7 without the loader update, reached directly:
+// the error box's visual-style DLLs are loaded from the system folder at
+// once, and a later load by name, as user32 makes it, finds those.
+TEST(DllSearchTest, FallbackLoadsTheErrorBoxsDllsFromTheSystemFolder) {
+  RestrictDllSearchWithoutLoaderUpdate();
+
+  wchar_t system[MAX_PATH];
+  UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  for (const wchar_t* name : {L"uxtheme.dll", L"dwmapi.dll"}) {
+    HMODULE loaded = GetModuleHandleW(name);
+    ASSERT_NE(loaded, nullptr) << "not loaded in advance";
+    EXPECT_EQ(Lower(ModulePath(loaded)), Lower(std::wstring(system, n) + L"\\" + name));
+    HMODULE later = LoadLibraryW(name);
+    EXPECT_EQ(later, loaded);
+    if (later != nullptr) FreeLibrary(later);
+  }
+  // The current folder is out of the search.
+  wchar_t dll_dir[MAX_PATH] = L"unset";
+  EXPECT_EQ(GetDllDirectoryW(MAX_PATH, dll_dir), 0u);
+  EXPECT_EQ(std::wstring(dll_dir), L"");
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace {
 
 using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 
-// Present from Windows 8 on, and on Windows 7 with the 2011 loader update,
-// together with the LOAD_LIBRARY_SEARCH_* flags. kernel32 is mapped into
+// Present from Windows 8 on (built in), and on Windows 7 with the 2011
+// loader update (KB2533623), together with the LOAD_LIBRARY_SEARCH_* flags. kernel32 is mapped into
 // every process before its first instruction, so GetModuleHandleW finds it
 // without loading anything.
 SetDefaultDllDirectoriesFn FindSetDefaultDllDirectories() {
@@ -21,13 +21,24 @@ SetDefaultDllDirectoriesFn FindSetDefaultDllDirectories() {
       reinterpret_cast<void*>(GetProcAddress(kernel32, "SetDefaultDllDirectories")));
 }
 
+// DLLs that system DLLs load by name after start-up, for the error box:
+// user32 loads the visual styles (uxtheme.dll, which loads dwmapi.dll) for a
+// program whose manifest asks for Common Controls 6. Neither is a KnownDLL.
+constexpr const wchar_t* kLoadedLater[] = {L"uxtheme.dll", L"dwmapi.dll"};
+
 }  // namespace
 
 void RestrictDllSearch() {
   SetDefaultDllDirectoriesFn set_default = FindSetDefaultDllDirectories();
   if (set_default != nullptr && set_default(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
-  // Without the loader update: no current folder in the search at least.
+  RestrictDllSearchWithoutLoaderUpdate();
+}
+
+void RestrictDllSearchWithoutLoaderUpdate() {
   SetDllDirectoryW(L"");
+  // A DLL already loaded is taken by its name from then on, whatever folder
+  // it came from, without a search. Kept loaded for the process's life.
+  for (const wchar_t* name : kLoadedLater) LoadSystemLibrary(name);
 }
 
 HMODULE LoadSystemLibrary(const wchar_t* name) {

@@ -9,25 +9,37 @@ namespace {
 
 // The short (8.3) form of an existing path, or empty when there is none.
 std::wstring ShortName(const std::wstring& path) {
-  DWORD n = GetShortPathNameW(path.c_str(), nullptr, 0);
+  const std::wstring extended = Widen(ExtendedLengthPath(Narrow(path))).value;
+  DWORD n = GetShortPathNameW(extended.c_str(), nullptr, 0);
   if (n == 0) return {};
   std::wstring out(n, L'\0');
-  n = GetShortPathNameW(path.c_str(), out.data(), n);
+  n = GetShortPathNameW(extended.c_str(), out.data(), n);
   if (n == 0 || n >= out.size()) return {};
   out.resize(n);
-  return out;
+  return Widen(OrdinaryPath(Narrow(out))).value;
+}
+
+// path itself when check accepts it, else its short form when that exists
+// and check accepts it, else check's error.
+template <typename Check>
+Result<std::string> ShortIfNeeded(std::string_view path, Check check) {
+  Error err = check(path);
+  if (!err) return {std::string(path), {}};
+  auto [wide, werr] = Widen(path);
+  if (werr) return {{}, err};
+  std::string short_name = Narrow(ShortName(wide));
+  if (short_name.empty() || check(short_name)) return {{}, err};
+  return {std::move(short_name), {}};
 }
 
 }  // namespace
 
 Result<std::string> WorkingFolder(std::string_view dir) {
-  Error err = CheckWorkingFolder(dir);
-  if (!err) return {std::string(dir), {}};
-  auto [wide, werr] = Widen(dir);
-  if (werr) return {{}, err};
-  std::string short_name = Narrow(ShortName(wide));
-  if (short_name.empty() || CheckWorkingFolder(short_name)) return {{}, err};
-  return {std::move(short_name), {}};
+  return ShortIfNeeded(dir, CheckWorkingFolder);
+}
+
+Result<std::string> ProgramPath(std::string_view path) {
+  return ShortIfNeeded(path, CheckProgramPath);
 }
 
 std::string SystemFolder() {

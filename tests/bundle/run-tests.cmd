@@ -32,8 +32,10 @@ set f=
 set status=%errorlevel%
 rem GoogleTest's summary: "[  PASSED  ] 25 tests." and "[  FAILED  ] 2 tests,
 rem listed below:"; only these lines are read, whatever else the tests print.
-for /f "tokens=1-5" %%a in ('find "[  PASSED  ]" ^< "results\%name%.txt"') do set p=%%d
-for /f "tokens=1-5" %%a in ('find "listed below:" ^< "results\%name%.txt"') do (
+rem The system's own find, never a find.exe earlier on PATH (Git's Unix tools);
+rem unquoted, as the command of for /f must not begin with a quote.
+for /f "tokens=1-5" %%a in ('%SystemRoot%\System32\find.exe "[  PASSED  ]" ^< "results\%name%.txt"') do set p=%%d
+for /f "tokens=1-5" %%a in ('%SystemRoot%\System32\find.exe "listed below:" ^< "results\%name%.txt"') do (
   if "%%b"=="FAILED" set f=%%d
 )
 if not defined f if not "%status%"=="0" set f=1

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -346,36 +347,106 @@ TEST(LauncherE2e, DockerMachinePrintingSecretsShowsThemMasked) {
   ExpectNoSecretInTheLog(root);
 }
 
-// cmd runs Git's post-install script without the AutoRun commands of the
-// user's cmd settings (/d), by its full path, in the application folder. The
-// command line is read by a stand-in found as cmd on PATH; the folder the
-// script runs in, by the script itself in the real cmd.
-TEST(LauncherE2e, PostInstallRunsInCmdWithoutAutoRunInTheAppFolder) {
+// Git's post-install script runs in the system's own cmd (never a cmd.exe
+// found on PATH), without the AutoRun commands of the user's cmd settings
+// (/d), called by its name after pushd has made its folder cmd's current one
+// (which works on a network share too: pushd maps a drive for it). The
+// script reads cmd's command line and its folder itself.
+TEST(LauncherE2e, PostInstallRunsInTheSystemsCmdAfterPushdToItsFolder) {
   Root root;
   root.AddApp();
   WriteFile(root.At("app\\git\\post-install.bat"),
-            "@echo off\r\n>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
-            ">>\"%STANDIN_REPORT%\" echo cwd=%CD%\r\nexit 0\r\n");
-
-  Outcome out = RunLauncher(root);
-
-  ASSERT_EQ(out.status, 0u) << out.Describe();
-  auto post = out.Of("post-install");
-  ASSERT_EQ(post.size(), 1u) << out.Describe();
-  EXPECT_EQ(post[0]->Get("cwd"), root.At("app"));
-
+            "@echo off\r\nsetlocal EnableDelayedExpansion\r\n"
+            ">>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cwd=!CD!\r\n"
+            ">>\"%STANDIN_REPORT%\" echo cmdline=!CMDCMDLINE!\r\nexit 0\r\n");
+  // A cmd.exe first on PATH, which must not be the one that runs.
   const std::string bin = Join(root.dir(), "bin");
   std::filesystem::create_directories(FsPath(bin));
   std::filesystem::copy_file(FsPath(Program(E2E_DOCKER_MACHINE_STANDIN)), FsPath(Join(bin, "cmd.exe")));
   const std::string path = bin + ";" + standin::Utf8(standin::Env(L"PATH"));
 
-  out = RunLauncher(root, {.env = {{"PATH", path}}});
+  Outcome out = RunLauncher(root, {.env = {{"PATH", path}}});
 
   ASSERT_EQ(out.status, 0u) << out.Describe();
-  auto cmd = out.Of("docker-machine");
-  ASSERT_EQ(cmd.size(), 1u) << out.Describe();
-  EXPECT_EQ(cmd[0]->Get("cmdline"), "cmd /d /k \"" + root.At("app\\git\\post-install.bat") + "\"");
-  EXPECT_EQ(cmd[0]->Get("cwd"), root.At("app"));
+  EXPECT_TRUE(out.Of("docker-machine").empty()) << out.Describe();
+  auto post = out.Of("post-install");
+  ASSERT_EQ(post.size(), 1u) << out.Describe();
+  EXPECT_EQ(post[0]->Get("cwd"), root.At("app\\git"));
+  wchar_t system[MAX_PATH];
+  UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  std::string git = root.At("app\\git");
+  if (git.find(' ') != std::string::npos) git = "\"" + git + "\"";
+  const std::string cmdline = post[0]->Get("cmdline").value_or("");
+  if (cmdline.empty() || cmdline == "!CMDCMDLINE!") {
+    std::printf("this cmd gives no %%CMDCMDLINE%% (Wine's): its command line is not checked\n");
+  } else {
+    EXPECT_EQ(cmdline, standin::Utf8(std::wstring(system, n)) + "\\cmd.exe /d /k \"pushd " + git +
+                           " && call post-install.bat\"");
+  }
+}
+
+// Creates the folder and its parents, and copies or writes files, through
+// the \\?\ form: Windows creates nothing past MAX_PATH otherwise, in a
+// program without the long-path opt-in (Windows 10 1607 and later) or on
+// older versions.
+std::wstring Extended(const std::string& path) { return L"\\\\?\\" + Wide(path); }
+
+void MakeDeepFolders(const std::string& path) {
+  for (std::size_t cut = path.find('\\', 3);; cut = path.find('\\', cut + 1)) {
+    const std::wstring part = Extended(path.substr(0, cut));
+    if (!CreateDirectoryW(part.c_str(), nullptr)) {
+      ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS)) << path.substr(0, cut);
+    }
+    if (cut == std::string::npos) return;
+  }
+}
+
+void WriteDeepFile(const std::string& path, const std::string& bytes) {
+  HANDLE h = CreateFileW(Extended(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  DWORD n = 0;
+  EXPECT_TRUE(::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr));
+  CloseHandle(h);
+}
+
+// An application folder that may still be a working folder, but so deep
+// that the shell's own path, app\git\bin\bash.exe, passes MAX_PATH: the shell
+// starts under that path's short (8.3) form, or, on a volume that keeps no
+// short names, the start fails with an error that names the limit.
+TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
+  Root root;
+  std::string app = root.dir();
+  for (int i = 0; app.size() + 48 + 12 < 250; ++i) {
+    app += "\\a folder name long enough to need a short one " + std::to_string(i);
+  }
+  app += "\\" + std::string(250 - app.size() - 1, 'x');  // 250 characters in all
+  const std::string bash = app + "\\git\\bin\\bash.exe";  // 267
+  MakeDeepFolders(app + "\\git\\bin");
+  ASSERT_TRUE(CopyFileW(Wide(Program(E2E_BASH_STANDIN)).c_str(), Extended(bash).c_str(), FALSE));
+  WriteDeepFile(app + "\\start.sh", "#!/bin/bash\n");
+  root.Config("common:\n  app_path: '" + app + "'\n");
+  const bool short_names = GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) != 0 &&
+                           GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) < 250;
+
+  Outcome out = RunLauncher(root);
+
+  if (short_names) {
+    ASSERT_EQ(out.status, 0u) << out.Describe();
+    auto shell = out.Of("bash");
+    ASSERT_EQ(shell.size(), 1u) << out.Describe();
+    EXPECT_EQ(shell[0]->Get("cmdline"), ShellCommandLine(app));
+  } else {
+    std::printf("this volume keeps no short names: the start must name the limit\n");
+    EXPECT_EQ(out.status, 1u) << out.Describe();
+    ASSERT_FALSE(out.log.empty()) << out.Describe();
+    EXPECT_EQ(out.log.back().message, "Process failed");
+    EXPECT_NE(out.log.back().error.find("program " + bash + ": 267 characters, longer than the 259 "
+                                        "Windows allows (MAX_PATH)"),
+              std::string::npos)
+        << out.log.back().error;
+  }
 }
 
 // An application folder so deep that it cannot be a working folder: the

@@ -11,6 +11,9 @@
 //   args ...   write each remaining argument as "<arg>" on a line of its own
 //   exit N     end with exit code N (all 32 bits on Windows)
 //   sleep MS   wait MS milliseconds
+//   spawn MS   start a copy of this program that sleeps MS milliseconds with
+//              this one's standard handles, without waiting for it, and
+//              write its process ID
 // Arguments are taken the standard way (CommandLineToArgvW on Windows) and
 // written as UTF-8; output is written unconverted.
 
@@ -87,6 +90,25 @@ bool HandleOpen(unsigned long long value) {
 }
 
 [[noreturn]] void Exit(std::uint32_t code) { ExitProcess(code); }
+
+unsigned long Spawn(const std::string& ms) {
+  wchar_t self[MAX_PATH * 4];
+  DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
+  std::wstring line = L"\"" + std::wstring(self, n) + L"\" sleep " + std::wstring(ms.begin(), ms.end());
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+  si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(self, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    ExitProcess(102);
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return pi.dwProcessId;
+}
 #else
 std::vector<std::string> Args(int argc, char** argv) { return {argv, argv + argc}; }
 
@@ -121,6 +143,17 @@ std::string Self() {
 bool HandleOpen(unsigned long long value) { return fcntl(static_cast<int>(value), F_GETFD) != -1; }
 
 [[noreturn]] void Exit(std::uint32_t code) { _exit(static_cast<int>(code)); }
+
+unsigned long Spawn(const std::string& ms) {
+  const std::string self = Self();
+  pid_t pid = fork();
+  if (pid < 0) _exit(102);
+  if (pid == 0) {
+    execl(self.c_str(), self.c_str(), "sleep", ms.c_str(), static_cast<char*>(nullptr));
+    _exit(102);
+  }
+  return static_cast<unsigned long>(pid);
+}
 #endif
 
 int HexDigit(char c) {
@@ -183,6 +216,9 @@ int main(int argc, char** argv) {
       for (++i; i < args.size(); ++i) Write(1, "<" + args[i] + ">\n");
     } else if (verb == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoull(operand.c_str(), nullptr, 10)));
+      ++i;
+    } else if (verb == "spawn") {
+      Write(1, std::to_string(Spawn(operand)));
       ++i;
     } else if (verb == "exit") {
       Exit(static_cast<std::uint32_t>(std::strtoul(operand.c_str(), nullptr, 10)));
