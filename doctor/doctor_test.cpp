@@ -232,13 +232,13 @@ TEST(ReportTest, TextAlignedWithFailuresFirstInTheSummary) {
   Report r;
   r.version = "1.0.0";
   r.root = "D:\\dt";
-  Check a{"Layout", {}};
-  a.Ok("all there");
-  Check b{"Configuration", {}};
-  b.Warn("line 2: unknown key \"cpus\"", "did you mean cpu?");
-  b.Warn("line 3: other", "fix it");
-  Check c{"VirtualBox", {}};
-  c.Fail("VirtualBox not found", "Install VirtualBox.");
+  Check a{"Layout", {}, {}};
+  a.Ok("layout.ok", "all there");
+  Check b{"Configuration", {}, {}};
+  b.Warn("configuration.unknown-key", "line 2: unknown key \"cpus\"", "did you mean cpu?");
+  b.Warn("configuration.hint", "line 3: other", "fix it");
+  Check c{"VirtualBox", {}, {}};
+  c.Fail("virtualbox.not-found", "VirtualBox not found", "Install VirtualBox.");
   r.checks = {a, b, c};
   EXPECT_EQ(FormatText(r),
             "quayshell-doctor 1.0.0 in D:\\dt\n"
@@ -264,9 +264,9 @@ TEST(ReportTest, Json) {
   Report r;
   r.version = "1.0.0";
   r.root = "D:\\dt";
-  Check b{"Proxy", {}};
-  b.Warn("w \"q\"\t\x01", "f");
-  r.checks = {b, Check{"Empty", {}}};
+  Check b{"Proxy", {}, {}};
+  b.Warn("proxy.stale", "w \"q\"\t\x01", "f");
+  r.checks = {b, Check{"Empty", {}, {}}};
   EXPECT_EQ(FormatJson(r),
             "{\n"
             "  \"program\": \"quayshell-doctor\",\n"
@@ -280,6 +280,7 @@ TEST(ReportTest, Json) {
             "      \"findings\": [\n"
             "        {\n"
             "          \"verdict\": \"warn\",\n"
+            "          \"id\": \"proxy.stale\",\n"
             "          \"text\": \"w \\\"q\\\"\\t\\u0001\",\n"
             "          \"fix\": \"f\"\n"
             "        }\n"

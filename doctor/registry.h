@@ -1,6 +1,7 @@
 // Reading one text value of the registry's machine-wide part.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,5 +13,9 @@ namespace doctor {
 // key or value is missing or not a text; always on systems without a
 // registry.
 std::optional<std::string> ReadMachineText(std::string_view key, std::string_view name);
+
+// REG_DWORD value `name` of HKEY_LOCAL_MACHINE\key, in the 64-bit view;
+// nullopt when missing or of another type.
+std::optional<std::uint32_t> ReadMachineNumber(std::string_view key, std::string_view name);
 
 }  // namespace doctor

@@ -45,4 +45,17 @@ std::optional<std::string> ReadMachineText(std::string_view key, std::string_vie
   return out;
 }
 
+std::optional<std::uint32_t> ReadMachineNumber(std::string_view key, std::string_view name) {
+  auto [wkey, kerr] = nomadkit::sys::Widen(key);
+  auto [wname, nerr] = nomadkit::sys::Widen(name);
+  if (kerr || nerr) return std::nullopt;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, wkey.c_str(), wname.c_str(), RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY,
+                   nullptr, &value, &size) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
 }  // namespace doctor
