@@ -49,10 +49,18 @@ std::optional<std::uint32_t> ReadMachineNumber(std::string_view key, std::string
   auto [wkey, kerr] = nomadkit::sys::Widen(key);
   auto [wname, nerr] = nomadkit::sys::Widen(name);
   if (kerr || nerr) return std::nullopt;
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, wkey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &opened) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  ScopedKey key_handle(opened);
+  DWORD type = 0;
   DWORD value = 0;
   DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, wkey.c_str(), wname.c_str(), RRF_RT_REG_DWORD | RRF_SUBKEY_WOW6464KEY,
-                   nullptr, &value, &size) != ERROR_SUCCESS) {
+  if (RegQueryValueExW(key_handle.get(), wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+          ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value) {
     return std::nullopt;
   }
   return static_cast<std::uint32_t>(value);

@@ -273,10 +273,10 @@ const Cause kCauses[] = {
     {"the machine's host-only adapter down",
      [](Record& r) {
        std::string text = kHostOnlyIfs;
-       text.replace(text.find("Status:          Up"), 18, "Status:          Down");
+       text.replace(text.find("Status:          Up"), 19, "Status:          Down");
        r.Run(kManage, {"list", "hostonlyifs"}, text);
      },
-     "Host network", "network.adapter-down", Verdict::kFail, "is Down", "ncpa.cpl"},
+     "Host network", "network.adapter-down", Verdict::kFail, "is Down: the machine gets no address", "ncpa.cpl"},
     {"the machine's host-only adapter gone",
      [](Record& r) {
        r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
