@@ -404,23 +404,23 @@ TEST(ConfigHintsTest, EmptyEnvValues) {
 TEST(PathTraitsTest, Table) {
   struct Case {
     std::string path;
-    bool blank, non_ascii, drive_root, network, long_path;
+    bool blank, non_ascii, network, long_path;
   } cases[] = {
-      {"D:\\DockerToolbox", false, false, false, false, false},
-      {"C:\\Program Files\\dt", true, false, false, false, false},
-      {"D:\\Werkzeug\\B\xC3\xBCro", false, true, false, false, false},
-      {"D:\\", false, false, true, false, false},
-      {"\\\\server\\share\\dt", false, false, false, true, false},
-      {"D:\\" + std::string(147, 'a'), false, false, false, false, false},
-      {"D:\\" + std::string(148, 'a'), false, false, false, false, true},
+      {"D:\\DockerToolbox", false, false, false, false},
+      {"C:\\Program Files\\dt", true, false, false, false},
+      {"D:\\Werkzeug\\B\xC3\xBCro", false, true, false, false},
+      // A drive root is a place like any other.
+      {"D:\\", false, false, false, false},
+      {"\\\\server\\share\\dt", false, false, true, false},
+      {"D:\\" + std::string(147, 'a'), false, false, false, false},
+      {"D:\\" + std::string(148, 'a'), false, false, false, true},
       // Characters, not bytes: 75 two-byte letters are 78 characters.
-      {"D:\\" + [] { std::string s; for (int i = 0; i < 75; ++i) s += "\xC3\xBC"; return s; }(), false, true, false, false, false},
+      {"D:\\" + [] { std::string s; for (int i = 0; i < 75; ++i) s += "\xC3\xBC"; return s; }(), false, true, false, false},
   };
   for (const Case& c : cases) {
     PathTraits t = TraitsOf(c.path);
     EXPECT_EQ(t.blank, c.blank) << c.path;
     EXPECT_EQ(t.non_ascii, c.non_ascii) << c.path;
-    EXPECT_EQ(t.drive_root, c.drive_root) << c.path;
     EXPECT_EQ(t.network, c.network) << c.path;
     EXPECT_EQ(t.long_path, c.long_path) << c.path;
   }
@@ -456,6 +456,27 @@ TEST(ReportTest, TextAlignedWithFailuresFirstInTheSummary) {
   r.checks = {a};
   EXPECT_EQ(ExitStatus(r), 0);
   EXPECT_NE(FormatText(r).find("\nEverything looks fine.\n"), std::string::npos);
+}
+
+TEST(ReportTest, ACheckLineWithItsCommandsAndTheSummaryApart) {
+  Check c{"VirtualBox", {}, {}};
+  c.Ok("virtualbox.ok", "VirtualBox 6.1.26r145957");
+  c.commands = {{"C:\\VBox\\VBoxManage.exe --version", "exit status 0\n6.1.26r145957"}};
+  EXPECT_EQ(FormatCheckLine(c),
+            "  ok    VirtualBox          VirtualBox 6.1.26r145957\n"
+            "          > C:\\VBox\\VBoxManage.exe --version\n"
+            "            exit status 0\n"
+            "            6.1.26r145957\n");
+  Report r;
+  r.version = "1.0.0";
+  r.root = "D:\\dt";
+  r.checks = {c};
+  EXPECT_EQ(FormatHeading(r) + FormatCheckLine(c) + FormatSummary(r), FormatText(r));
+  EXPECT_EQ(FormatSummary(r), "\nEverything looks fine.\n");
+  EXPECT_NE(FormatJson(r).find("      \"commands\": [\n        {\"command\": \"C:\\\\VBox\\\\VBoxManage.exe "
+                               "--version\", \"answer\": \"exit status 0\\n6.1.26r145957\"}\n      ]\n"),
+            std::string::npos)
+      << FormatJson(r);
 }
 
 TEST(ReportTest, Json) {

@@ -124,11 +124,7 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
       Run(f, check, limit, *manage, {"list", "hostonlyifs"});
       if (f->IsFile(MachineConfigPath(*f))) {
         Run(f, check, limit, *manage, {"list", "vms"});
-        bool registered = false;
-        if (const ProgramRun* list = f->Ran(*manage, {"list", "vms"}); list && list->ok()) {
-          registered = list->out.find("\"" + VmName(*f) + "\"") != std::string::npos;
-        }
-        if (registered) Run(f, check, limit, *manage, ShowVmInfoArgs(*f));
+        if (VmRegistered(*f)) Run(f, check, limit, *manage, ShowVmInfoArgs(*f));
       }
     }
   } else if (check == "Proxy") {
@@ -158,11 +154,7 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
     Run(f, check, limit, *manage, {"list", "vms"});
     Stat(f, DefaultVboxFile(*f));
     Stat(f, DefaultVboxFile(*f) + "-prev");
-    if (const ProgramRun* list = f->Ran(*manage, {"list", "vms"}); list && list->ok() &&
-                                                                   list->out.find("\"" + VmName(*f) + "\"") !=
-                                                                       std::string::npos) {
-      Run(f, check, limit, *manage, ShowVmInfoArgs(*f));
-    }
+    if (VmRegistered(*f)) Run(f, check, limit, *manage, ShowVmInfoArgs(*f));
     Read(f, PathJoin({VmLogsFolder(*f), "VBox.log"}));
     Read(f, PathJoin({VmLogsFolder(*f), "VBoxHardening.log"}));
   } else if (check == "Certificates") {

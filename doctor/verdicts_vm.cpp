@@ -128,9 +128,7 @@ Check CheckVirtualBoxVm(const Facts& f) {
            "Repair or reinstall VirtualBox.");
     return c;
   }
-  bool registered = false;
-  for (const RegisteredVm& r : ParseVmList(list->out)) registered = registered || r.name == vm;
-  if (!registered) {
+  if (!VmRegistered(f)) {
     // Re-registering keeps the machine's disk and settings; removing the
     // machine would delete them.
     if (f.IsFile(vbox_file)) {

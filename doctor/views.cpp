@@ -103,6 +103,16 @@ const ProgramRun* VBoxAnswer(const Facts& f, const std::vector<std::string>& arg
   return manage ? f.Ran(*manage, args) : nullptr;
 }
 
+bool VmRegistered(const Facts& f) {
+  const ProgramRun* list = VBoxAnswer(f, {"list", "vms"});
+  if (list == nullptr || !list->ok()) return false;
+  const std::string name = VmName(f);
+  for (const RegisteredVm& vm : ParseVmList(list->out)) {
+    if (vm.name == name) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> ShowVmInfoArgs(const Facts& f) { return {"showvminfo", VmName(f), "--machinereadable"}; }
 
 std::vector<std::string> StatusArgs(const Facts& f) {

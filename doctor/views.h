@@ -60,6 +60,9 @@ std::optional<std::string> VBoxManageToAsk(const Facts& f);
 // The answer of VBoxManage to args, when the doctor asked it.
 const ProgramRun* VBoxAnswer(const Facts& f, const std::vector<std::string>& args);
 
+// Whether "VBoxManage list vms" named the machine's VM.
+bool VmRegistered(const Facts& f);
+
 // The arguments the doctor gives its programs.
 std::vector<std::string> ShowVmInfoArgs(const Facts& f);
 std::vector<std::string> StatusArgs(const Facts& f);
