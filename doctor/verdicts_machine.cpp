@@ -297,9 +297,11 @@ Check CheckVirtualization(const Facts& f) {
       break;
   }
   const bool integrity = f.RegistryNumber(kMemoryIntegrityKey, "Enabled").value_or(0) == 1;
-  if (!hypervisor && !integrity) return c;
-  std::string what = hypervisor ? "a hypervisor already runs (Hyper-V, WSL 2 or a virtual machine)"
-                                : "memory integrity (core isolation) is on, which runs Windows under Hyper-V";
+  const bool vbs = f.RegistryNumber(kDeviceGuardKey, "EnableVirtualizationBasedSecurity").value_or(0) == 1;
+  if (!hypervisor && !integrity && !vbs) return c;
+  std::string what = hypervisor  ? "a hypervisor already runs (Hyper-V, WSL 2 or a virtual machine)"
+                     : integrity ? "memory integrity (core isolation) is on, which runs Windows under Hyper-V"
+                                 : "virtualization-based security is on, which runs Windows under Hyper-V";
   if (hypervisor && integrity) what += " and memory integrity (core isolation) is on";
   const std::string off =
       integrity ? "turn memory integrity off (Windows Security > Device security > Core isolation), then restart"
