@@ -40,12 +40,11 @@ struct DoctorRun {
 
 using Env = EnvChanges;
 
-// Runs the doctor of the root with standard input from NUL and its output
+// Runs exe in the case folder with standard input from NUL and its output
 // into a file of the case folder.
-DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = "") {
+DoctorRun RunProgram(const Root& root, const std::string& exe, const Env& env, const std::string& args) {
   DoctorRun run;
-  const std::string exe = root.At("quayshell-doctor.exe");
-  const std::string out_path = Join(root.dir(), "doctor-out.txt");
+  const std::string out_path = Join(root.dir(), "program-out.txt");
   std::wstring cmdline = Wide("\"" + exe + "\"" + (args.empty() ? "" : " " + args));
   // Without the variables the doctor looks at.
   std::wstring block = EnvironmentBlock(root, env,
@@ -74,7 +73,7 @@ DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = 
   }
   CloseHandle(pi.hThread);
   if (WaitForSingleObject(pi.hProcess, kDoctorTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "quayshell-doctor.exe did not end; stopped it";
+    ADD_FAILURE() << exe << " did not end; stopped it";
     TerminateProcess(pi.hProcess, 99);
     WaitForSingleObject(pi.hProcess, INFINITE);
   }
@@ -85,6 +84,11 @@ DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = 
   run.out = ReadFile(out_path);
   std::erase(run.out, '\r');
   return run;
+}
+
+// Runs the doctor of the root.
+DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = "") {
+  return RunProgram(root, root.At("quayshell-doctor.exe"), env, args);
 }
 
 // Every file and folder below path, with each file's bytes.
@@ -208,94 +212,14 @@ std::string RealDockerMachine() {
   return std::filesystem::exists(FsPath(path)) ? path : "";
 }
 
-// A proxy nobody listens at: any program that would go online fails at once.
-constexpr char kClosedProxy[] = "http://127.0.0.1:9";
-
 std::string JsonPath(const std::string& path) {
   std::string esc;
   for (char c : path) esc += c == '\\' ? std::string("\\\\") : std::string(1, c);
   return esc;
 }
 
-// A machine's config.json as docker-machine 0.16's virtualbox driver writes
-// it, its paths under store; made by start.sh with the closed proxy.
-std::string MachineConfig(const std::string& store, const std::string& cidr = "192.168.99.1/24",
-                          const std::string& engine_env = std::string("\"HTTP_PROXY=") + kClosedProxy +
-                                                          "\", \"HTTPS_PROXY=" + kClosedProxy + "\"") {
-  const std::string s = JsonPath(store);
-  return "{\n"
-         "    \"ConfigVersion\": 3,\n"
-         "    \"Driver\": {\n"
-         "        \"IPAddress\": \"192.168.99.100\",\n"
-         "        \"MachineName\": \"default\",\n"
-         "        \"SSHUser\": \"docker\",\n"
-         "        \"SSHPort\": 50122,\n"
-         "        \"SSHKeyPath\": \"" + s + "\\\\machines\\\\default\\\\id_rsa\",\n"
-         "        \"StorePath\": \"" + s + "\",\n"
-         "        \"SwarmMaster\": false,\n"
-         "        \"SwarmHost\": \"tcp://0.0.0.0:3376\",\n"
-         "        \"SwarmDiscovery\": \"\",\n"
-         "        \"VBoxManager\": {},\n"
-         "        \"HostInterfaces\": {},\n"
-         "        \"CPU\": 1,\n"
-         "        \"Memory\": 1024,\n"
-         "        \"DiskSize\": 20000,\n"
-         "        \"NatNicType\": \"82540EM\",\n"
-         "        \"Boot2DockerURL\": \"\",\n"
-         "        \"Boot2DockerImportVM\": \"\",\n"
-         "        \"HostDNSResolver\": false,\n"
-         "        \"HostOnlyCIDR\": \"" + cidr + "\",\n"
-         "        \"HostOnlyNicType\": \"82540EM\",\n"
-         "        \"HostOnlyPromiscMode\": \"deny\",\n"
-         "        \"UIType\": \"headless\",\n"
-         "        \"HostOnlyNoDHCP\": false,\n"
-         "        \"NoShare\": false,\n"
-         "        \"DNSProxy\": true,\n"
-         "        \"NoVTXCheck\": false,\n"
-         "        \"ShareFolder\": \"\"\n"
-         "    },\n"
-         "    \"DriverName\": \"virtualbox\",\n"
-         "    \"HostOptions\": {\n"
-         "        \"Driver\": \"\",\n"
-         "        \"Memory\": 0,\n"
-         "        \"Disk\": 0,\n"
-         "        \"EngineOptions\": {\n"
-         "            \"ArbitraryFlags\": [],\n"
-         "            \"Dns\": null,\n"
-         "            \"GraphDir\": \"\",\n"
-         "            \"Env\": [" + engine_env + "],\n"
-         "            \"Ipv6\": false,\n"
-         "            \"InsecureRegistry\": [],\n"
-         "            \"Labels\": [],\n"
-         "            \"LogLevel\": \"\",\n"
-         "            \"StorageDriver\": \"\",\n"
-         "            \"SelinuxEnabled\": false,\n"
-         "            \"TlsVerify\": true,\n"
-         "            \"RegistryMirror\": [],\n"
-         "            \"InstallURL\": \"https://get.docker.com\"\n"
-         "        },\n"
-         "        \"SwarmOptions\": {\"IsSwarm\": false, \"Address\": \"\", \"Discovery\": \"\", \"Agent\": false,\n"
-         "            \"Master\": false, \"Host\": \"tcp://0.0.0.0:3376\", \"Image\": \"swarm:latest\",\n"
-         "            \"Strategy\": \"spread\", \"Heartbeat\": 0, \"Overcommit\": 0, \"ArbitraryFlags\": [],\n"
-         "            \"ArbitraryJoinFlags\": [], \"Env\": null, \"IsExperimental\": false},\n"
-         "        \"AuthOptions\": {\n"
-         "            \"CertDir\": \"" + s + "\\\\certs\",\n"
-         "            \"CaCertPath\": \"" + s + "\\\\certs\\\\ca.pem\",\n"
-         "            \"CaPrivateKeyPath\": \"" + s + "\\\\certs\\\\ca-key.pem\",\n"
-         "            \"CaCertRemotePath\": \"\",\n"
-         "            \"ServerCertPath\": \"" + s + "\\\\machines\\\\default\\\\server.pem\",\n"
-         "            \"ServerKeyPath\": \"" + s + "\\\\machines\\\\default\\\\server-key.pem\",\n"
-         "            \"ClientKeyPath\": \"" + s + "\\\\certs\\\\key.pem\",\n"
-         "            \"ServerCertRemotePath\": \"\",\n"
-         "            \"ServerKeyRemotePath\": \"\",\n"
-         "            \"ClientCertPath\": \"" + s + "\\\\certs\\\\cert.pem\",\n"
-         "            \"ServerCertSANs\": [],\n"
-         "            \"StorePath\": \"" + s + "\\\\machines\\\\default\"\n"
-         "        }\n"
-         "    },\n"
-         "    \"Name\": \"default\"\n"
-         "}\n";
-}
+// A proxy nobody listens at: any program that would go online fails at once.
+constexpr char kClosedProxy[] = "http://127.0.0.1:9";
 
 // Certificates: one for 192.168.99.100 valid until 2029-11-30, one that
 // expired on 2022-08-16.
@@ -387,23 +311,62 @@ struct Case {
   std::vector<std::string> fixes;   // texts of the summary's fix lines
   std::vector<std::string> absent;  // texts the output must not hold
   bool memory_integrity = false;    // HKLM's memory integrity switched on
+  bool needs_host_network = false;  // a network adapter of this machine to collide with
 };
 
 const std::string kStore = "data\\storage";
 const std::string kMachine = "data\\storage\\machines\\default";
 const std::string kVboxFile = "data\\storage\\machines\\default\\default\\default.vbox";
 
-// The machine's files as docker-machine leaves them: config.json, the
-// VirtualBox settings file, the certificates.
-void AddMachine(Root& r, const std::string& config) {
-  WriteFile(r.At(kMachine + "\\config.json"), config);
+struct MachineOptions {
+  std::string storage;                   // where it is created; default the root's data\storage
+  std::string cidr = "192.168.99.1/24";  // --virtualbox-hostonly-cidr
+  bool proxy = true;                     // made with the closed proxy as --engine-env, as start.sh does
+};
+
+// A machine made by the real docker-machine.exe as start.sh makes it: its
+// config.json and certificates as that program writes them. VBoxManage
+// answers the checks before the creation and fails its first creating
+// command, so the machine's VirtualBox part is added here, with the address
+// its first start records and the server certificate its provisioning
+// leaves.
+void AddMachine(Root& r, const MachineOptions& o = {}) {
+  const std::string storage = o.storage.empty() ? r.At(kStore) : o.storage;
+  // An image docker-machine takes as the current one while GitHub cannot be
+  // asked: its volume name where ISO 9660 keeps it.
+  std::string iso(0x8800, '\0');
+  const std::string label = "Boot2Docker-v19.03.1";
+  iso.replace(0x8028, 32, label + std::string(32 - label.size(), ' '));
+  WriteFile(Join(storage, "cache\\boot2docker.iso"), iso);
+  const std::string vbox = Join(r.dir(), "creating\\VirtualBox\\");
+  std::filesystem::create_directories(FsPath(vbox));
+  std::filesystem::copy_file(FsPath(Program(E2E_VBOXMANAGE_STANDIN)), FsPath(vbox + "VBoxManage.exe"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string answers = Join(r.dir(), "creating\\answers");
+  WriteFile(Join(answers, "--version.out"), "6.1.26r145957\r\n");
+  WriteFile(Join(answers, "list hostonlyifs.out"), kHostOnlyIf);
+  std::string args = "create -d virtualbox --virtualbox-hostonly-cidr " + o.cidr;
+  if (o.proxy) args += std::string(" --engine-env HTTP_PROXY=") + kClosedProxy + " --engine-env HTTPS_PROXY=" + kClosedProxy;
+  const DoctorRun created = RunProgram(r, RealDockerMachine(), {{"MACHINE_STORAGE_PATH", storage},
+                                                                {"VBOX_MSI_INSTALL_PATH", vbox},
+                                                                {"VBOXMANAGE_STANDIN_ANSWERS", answers},
+                                                                {"STANDIN_REPORT", Join(r.dir(), "creating\\report.txt")},
+                                                                {"VIRTUALBOX_NO_VTX_CHECK", "1"},
+                                                                {"MACHINE_BUGSNAG_API_TOKEN", "no-report"},
+                                                                {"HTTP_PROXY", kClosedProxy},
+                                                                {"HTTPS_PROXY", kClosedProxy}},
+                                       args + " default");
+  const std::string config_path = Join(storage, "machines\\default\\config.json");
+  std::string config = ReadFile(config_path);
+  ASSERT_NE(config.find("\"DriverName\": \"virtualbox\""), std::string::npos) << created.out;
+  const std::string no_address = "\"IPAddress\": \"\"";
+  ASSERT_NE(config.find(no_address), std::string::npos) << config;
+  config.replace(config.find(no_address), no_address.size(), "\"IPAddress\": \"192.168.99.100\"");
+  WriteFile(config_path, config);
+  if (!o.storage.empty()) WriteFile(r.At(kMachine + "\\config.json"), config);
   WriteFile(r.At(kVboxFile), "<?xml version=\"1.0\"?>\n<VirtualBox/>\n");
-  WriteFile(r.At(kStore + "\\certs\\ca.pem"), kServerPem);
-  WriteFile(r.At(kStore + "\\certs\\cert.pem"), kServerPem);
   WriteFile(r.At(kMachine + "\\server.pem"), kServerPem);
 }
-
-void AddMachine(Root& r) { AddMachine(r, MachineConfig(r.At(kStore))); }
 
 // A running machine's answers: registered, its settings where they belong.
 std::vector<Answer> Registered(const std::string& state = "running",
@@ -529,10 +492,10 @@ std::vector<Case> Cases() {
      [](Root& r) { WriteFile(r.At(kStore + "\\cache\\boot2docker.iso"), "CD001"); }, VBox::kMsi, {}, {},
      Dm::kStandIn, {{"Docker machine", "ok", "start.sh creates it from"}}},
     {"moved machine",
-     [](Root& r) { AddMachine(r, MachineConfig("Q:\\old\\data\\storage")); }, VBox::kMsi, {}, Registered(),
-     Dm::kStandIn,
-     {{"Docker machine", "FAIL", "the machine \"default\" was created in another place (Q:\\old\\data\\storage)"}},
-     {"Give the drive its old letter again (Disk Management), or move the root folder back to Q:\\old."},
+     [](Root& r) { AddMachine(r, {Join(r.dir(), "old\\data\\storage")}); }, VBox::kMsi, {}, Registered(),
+     Dm::kReal,
+     {{"Docker machine", "FAIL", "old\\data\\storage): the root folder has moved"}},
+     {"Give the drive its old letter again (Disk Management), or move the root folder back to "},
      {"docker-machine rm"}},
     {"machine running", [](Root& r) { AddMachine(r); }, VBox::kMsi, {}, Registered(), Dm::kReal,
      {{"Docker machine", "ok", "machine \"default\": Running"},
@@ -570,6 +533,7 @@ std::vector<Case> Cases() {
     {"certificates expired",
      [](Root& r) {
        AddMachine(r);
+       // As an old CA leaves it: docker-machine's expire after three years.
        WriteFile(r.At(kStore + "\\certs\\ca.pem"), kExpiredPem);
      },
      VBox::kMsi, {}, Registered(), Dm::kReal,
@@ -577,21 +541,23 @@ std::vector<Case> Cases() {
      {"docker-machine regenerate-certs --client-certs -f default"}},
     {"a certificate for another address",
      [](Root& r) {
-       std::string config = MachineConfig(r.At(kStore));
+       AddMachine(r);
+       std::string config = ReadFile(r.At(kMachine + "\\config.json"));
        config.replace(config.find("192.168.99.100"), 14, "192.168.99.101");
-       AddMachine(r, config);
+       WriteFile(r.At(kMachine + "\\config.json"), config);
      },
      VBox::kMsi, {}, Registered(), Dm::kReal,
      {{"Certificates", "FAIL", "was made for 192.168.99.100, but the machine's address is now 192.168.99.101"}},
      {"docker-machine regenerate-certs -f default"}},
     {"the machine made without the proxy",
-     [](Root& r) { AddMachine(r, MachineConfig(r.At(kStore), "192.168.99.1/24", "")); }, VBox::kMsi, {},
+     [](Root& r) { AddMachine(r, {"", "192.168.99.1/24", false}); }, VBox::kMsi, {},
      Registered(), Dm::kReal,
      {{"Proxy", "warn", "HTTP_PROXY is set (environment), but the machine \"default\" was made without it"}},
      {"then run docker-machine provision default."}},
     {"the machine's network collides with a host network",
-     [](Root& r) { AddMachine(r, MachineConfig(r.At(kStore), "@HOSTNET@")); }, VBox::kMsi, {}, Registered(),
-     Dm::kReal, {{"Host network", "FAIL", "was created with the host-only network"}}, {"Driver.HostOnlyCIDR"}},
+     [](Root& r) { AddMachine(r, {"", HostNetworkHere()}); }, VBox::kMsi, {}, Registered(),
+     Dm::kReal, {{"Host network", "FAIL", "was created with the host-only network"}}, {"Driver.HostOnlyCIDR"}, {},
+     false, true},
   };
 }
 
@@ -626,17 +592,12 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
       std::filesystem::copy_file(FsPath(real), FsPath(root.At("app\\docker-machine.exe")),
                                  std::filesystem::copy_options::overwrite_existing);
     }
-    if (c.setup) c.setup(root);
-    // The machine's recorded network, where this machine has one to collide with.
-    const std::string config_path = root.At(kMachine + "\\config.json");
-    if (std::string config = ReadFile(config_path); config.find("@HOSTNET@") != std::string::npos) {
-      if (host_network.empty()) {
-        std::printf("skipped \"%s\": no network adapter here\n", c.name);
-        continue;
-      }
-      config.replace(config.find("@HOSTNET@"), 9, host_network);
-      WriteFile(config_path, config);
+    if (c.needs_host_network && host_network.empty()) {
+      std::printf("skipped \"%s\": no network adapter here\n", c.name);
+      continue;
     }
+    if (c.setup) c.setup(root);
+    if (::testing::Test::HasFatalFailure()) return;
 
     Env env = c.env;
     auto set = [&](const std::string& name, const std::string& value) {
