@@ -62,7 +62,6 @@ struct Facts {
   std::map<std::string, ServiceState> services;
 
   std::vector<Adapter> adapters;
-  bool adapters_listed = false;
   std::optional<VolumeInfo> volume;
   std::string volume_error;
   Tristate hypervisor = Tristate::kUnknown;  // CPUID's hypervisor bit

@@ -119,7 +119,6 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
     GatherVirtualBox(f, limit);
     GatherMachineConfig(f);
     f->adapters = ListAdapters();
-    f->adapters_listed = true;
     if (auto manage = VBoxManageToAsk(*f)) {
       Run(f, check, limit, *manage, {"list", "hostonlyifs"});
       if (f->IsFile(MachineConfigPath(*f))) {

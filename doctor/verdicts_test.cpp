@@ -117,7 +117,6 @@ struct Record {
     f.adapters = {{"Ethernet", "Intel(R) Ethernet", true, {{0xC0A8B20A, 24}}},  // 192.168.178.10/24
                   {"VirtualBox Host-Only Network", "VirtualBox Host-Only Ethernet Adapter", true,
                    {{0xC0A86301, 24}}}};
-    f.adapters_listed = true;
     f.services["VBoxSup"] = ServiceState::kRunning;
     f.services["VBoxDrv"] = ServiceState::kNotInstalled;
     Folder("D:\\dt\\app");
