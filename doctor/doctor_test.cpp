@@ -5,13 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "doctor/certificate.h"
 #include "doctor/cidr.h"
 #include "doctor/config_hints.h"
 #include "doctor/hostonlyifs.h"
 #include "doctor/machine_paths.h"
+#include "doctor/machine_record.h"
 #include "doctor/no_proxy.h"
 #include "doctor/path_traits.h"
 #include "doctor/report.h"
+#include "doctor/vbox_log.h"
+#include "doctor/vbox_output.h"
 
 namespace doctor {
 namespace {
@@ -99,6 +103,175 @@ TEST(HostOnlyIfsTest, Blocks) {
   EXPECT_TRUE(ParseHostOnlyIfs("").empty());
 }
 
+TEST(HostOnlyIfsTest, DuplicatesStatusAndALastBlockWithoutAnEmptyLine) {
+  // Two adapters of one name, as a failed creation leaves them; the output
+  // ends without the empty line after the last block.
+  const char* text =
+      "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
+      "IPAddress:       192.168.99.1\r\n"
+      "NetworkMask:     255.255.255.0\r\n"
+      "Status:          Up\r\n"
+      "\r\n"
+      "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
+      "IPAddress:       192.168.56.1\r\n"
+      "NetworkMask:     255.255.255.0\r\n"
+      "Status:          Down";
+  auto ifs = ParseHostOnlyIfs(text);
+  ASSERT_EQ(ifs.size(), 2u);
+  EXPECT_EQ(ifs[0].Name, ifs[1].Name);
+  EXPECT_EQ(ifs[0].Status, "Up");
+  EXPECT_EQ(ifs[1].IPAddress, "192.168.56.1");
+  EXPECT_EQ(ifs[1].Status, "Down");
+  // One block alone, with a line end but no empty line.
+  auto one = ParseHostOnlyIfs("Name: vboxnet0\nIPAddress: 10.0.0.1\n");
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].IPAddress, "10.0.0.1");
+}
+
+TEST(VBoxOutputTest, Version) {
+  struct Case {
+    const char* out;
+    int major, minor;
+    const char* text;
+  } cases[] = {
+      {"6.1.26r145957\r\n", 6, 1, "6.1.26r145957"},
+      {"5.2.44r139111", 5, 2, "5.2.44r139111"},
+      {"WARNING: The vboxdrv kernel module is not loaded.\n7.0.10r158379\n", 7, 0, "7.0.10r158379"},
+  };
+  for (const Case& c : cases) {
+    auto v = ParseVBoxVersion(c.out);
+    ASSERT_TRUE(v) << c.out;
+    EXPECT_EQ(v->major, c.major);
+    EXPECT_EQ(v->minor, c.minor);
+    EXPECT_EQ(v->text, c.text);
+  }
+  EXPECT_FALSE(ParseVBoxVersion("VBoxManage: error: unknown\n"));
+  EXPECT_FALSE(ParseVBoxVersion(""));
+}
+
+TEST(VBoxOutputTest, VmList) {
+  auto vms = ParseVmList(
+      "\"default\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n"
+      "\"<inaccessible>\" {0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c}\r\n"
+      "\"a \"quoted\" name\" {11111111-2222-3333-4444-555555555555}\n"
+      "garbage\n");
+  ASSERT_EQ(vms.size(), 3u);
+  EXPECT_EQ(vms[0].name, "default");
+  EXPECT_EQ(vms[0].uuid, "5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11");
+  EXPECT_EQ(vms[1].name, "<inaccessible>");
+  EXPECT_EQ(vms[2].name, "a \"quoted\" name");
+  EXPECT_TRUE(ParseVmList("").empty());
+}
+
+TEST(VBoxOutputTest, MachineReadable) {
+  // VirtualBox 6 escapes backslashes and quotes in values; numbers stand
+  // without quotes; some keys are quoted themselves.
+  auto v = ParseMachineReadable(
+      "name=\"default\"\r\n"
+      "CfgFile=\"D:\\\\dt\\\\data\\\\storage\\\\machines\\\\default\\\\default\\\\default.vbox\"\r\n"
+      "memory=1024\r\n"
+      "hostonlyadapter2=\"VirtualBox Host-Only Ethernet Adapter #2\"\r\n"
+      "\"SATA-0-0\"=\"D:\\\\dt\\\\disk.vmdk\"\r\n"
+      "description=\"say \\\"hi\\\"\"\r\n"
+      "VMState=\"aborted\"");
+  EXPECT_EQ(v["name"], "default");
+  EXPECT_EQ(v["CfgFile"], "D:\\dt\\data\\storage\\machines\\default\\default\\default.vbox");
+  EXPECT_EQ(v["memory"], "1024");
+  EXPECT_EQ(v["hostonlyadapter2"], "VirtualBox Host-Only Ethernet Adapter #2");
+  EXPECT_EQ(v["SATA-0-0"], "D:\\dt\\disk.vmdk");
+  EXPECT_EQ(v["description"], "say \"hi\"");
+  EXPECT_EQ(v["VMState"], "aborted");
+  // VirtualBox 5 wrote paths unescaped.
+  EXPECT_EQ(ParseMachineReadable("CfgFile=\"C:\\Users\\a.vbox\"")["CfgFile"], "C:\\Users\\a.vbox");
+}
+
+TEST(VBoxLogTest, LastErrorLines) {
+  const char* log =
+      "00:00:00.412345 VirtualBox VM 6.1.26 r145957 win.amd64 (Jul 29 2021 12:59:39) release log\r\n"
+      "00:00:00.500000 Bad ideas are not errors\r\n"
+      "00:00:00.652000 VMSetError: D:\\VBox\\src\\VBox\\VMM\\VMMR3\\VMM.cpp(646) int __cdecl VMMR3InitR0(struct VM *); rc=VERR_VMX_NO_VMX\r\n"
+      "00:00:00.652010 VMSetError: VT-x is not available\r\n"
+      "00:00:00.660000 Power up failed (vrc=VERR_VMX_NO_VMX, rc=E_FAIL (0X80004005))\r\n"
+      "00:00:00.700000 GUI: Aborting startup due to power up progress error\r\n";
+  auto lines = LastErrorLines(log, 2);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "VMSetError: VT-x is not available");
+  EXPECT_EQ(lines[1], "Power up failed (vrc=VERR_VMX_NO_VMX, rc=E_FAIL (0X80004005))");
+  EXPECT_EQ(ClassifyStartFailure(LastErrorLines(log), {}), StartFailure::kVirtualization);
+  EXPECT_TRUE(LastErrorLines("00:00:00.1 VirtualBox VM 6.1\n00:00:05.0 Changing the VM state from 'RUNNING' to 'POWERING_OFF'\n").empty());
+  // The hardening log's lines begin with the process and thread ids.
+  auto hardening = LastErrorLines("1a2c.3d4: supR3HardenedWinFindAdversaries: 0x0\n1a2c.3d4: Error -5640 in supR3HardenedWinReSpawn! (enmWhat=3)\n");
+  ASSERT_EQ(hardening.size(), 1u);
+  EXPECT_EQ(hardening[0], "Error -5640 in supR3HardenedWinReSpawn! (enmWhat=3)");
+  EXPECT_EQ(ClassifyStartFailure({}, hardening), StartFailure::kHardening);
+  EXPECT_EQ(ClassifyStartFailure({"Power up failed (vrc=VERR_SUPDRV_COMPONENT_NOT_FOUND, rc=E_FAIL)"}, {}),
+            StartFailure::kDriver);
+  EXPECT_EQ(ClassifyStartFailure({"Power up failed (vrc=VERR_NEM_NOT_AVAILABLE, rc=E_FAIL)"}, {}),
+            StartFailure::kHypervisor);
+  EXPECT_EQ(ClassifyStartFailure({}, {}), StartFailure::kNone);
+}
+
+TEST(CertificateTest, DatesAndNames) {
+  const char* pem =
+      "-----BEGIN CERTIFICATE-----\n"
+      "MIIBqTCCAU+gAwIBAgIUT1IrIcYkQ5p/bVPvHeOlzOvPwlIwCgYIKoZIzj0EAwIw\n"
+      "HDEaMBgGA1UECgwRcXVheXNoZWxsLmRlZmF1bHQwHhcNMjYxMjE2MjI1MzQ3WhcN\n"
+      "MjkxMTMwMjI1MzQ3WjAcMRowGAYDVQQKDBFxdWF5c2hlbGwuZGVmYXVsdDBZMBMG\n"
+      "ByqGSM49AgEGCCqGSM49AwEHA0IABGRxEhHwV0X/fEYFpTbRWxfsyg33BLQ1nwuJ\n"
+      "roXKBi0AzBS7mTdOZWOB6Iqr9GQiBvFu5PxpbDkfZVbHkl5JzYOjbzBtMB0GA1Ud\n"
+      "DgQWBBTNCedh3JXAo6Bh3bC+3HnrQfIV6DAfBgNVHSMEGDAWgBTNCedh3JXAo6Bh\n"
+      "3bC+3HnrQfIV6DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGCCWxvY2FsaG9z\n"
+      "dIcEwKhjZDAKBggqhkjOPQQDAgNIADBFAiEA1Y9K9sRb7WB6IAl3+MK1sdAAoT9L\n"
+      "tDbhux2Sb6YeAbICIFCNTR6D8a12W9FpB2FuM3x51Oys77vSU9ap+tlyPQ+E\n"
+      "-----END CERTIFICATE-----\n";
+  auto [cert, err] = ParseCertificatePem(pem);
+  ASSERT_FALSE(err) << err.message();
+  EXPECT_EQ(FormatDate(cert.not_before), "2026-12-16");
+  EXPECT_EQ(cert.not_after - cert.not_before, 1080LL * 86400);
+  std::int64_t after = 0;
+  ASSERT_TRUE(ParseAsn1Time("291130225347Z", false, &after));
+  EXPECT_EQ(cert.not_after, after);
+  EXPECT_EQ(cert.ip_addresses, std::vector<std::uint32_t>{*ParseIpv4("192.168.99.100")});
+  EXPECT_EQ(cert.dns_names, std::vector<std::string>{"localhost"});
+  EXPECT_TRUE(ParseCertificatePem("no certificate").err);
+  EXPECT_TRUE(ParseCertificatePem("-----BEGIN CERTIFICATE-----\n!!!\n-----END CERTIFICATE-----\n").err);
+  EXPECT_TRUE(ParseCertificatePem("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n").err);
+}
+
+TEST(CertificateTest, Asn1Times) {
+  std::int64_t s = 0;
+  ASSERT_TRUE(ParseAsn1Time("700101000000Z", false, &s));
+  EXPECT_EQ(s, 0);
+  ASSERT_TRUE(ParseAsn1Time("491231235959Z", false, &s));  // UTCTime: 49 is 2049
+  EXPECT_EQ(FormatDate(s), "2049-12-31");
+  ASSERT_TRUE(ParseAsn1Time("500101000000Z", false, &s));  // and 50 is 1950
+  EXPECT_EQ(FormatDate(s), "1950-01-01");
+  ASSERT_TRUE(ParseAsn1Time("20240229120000Z", true, &s));
+  EXPECT_EQ(FormatDate(s), "2024-02-29");
+  EXPECT_FALSE(ParseAsn1Time("20241301000000Z", true, &s));
+  EXPECT_FALSE(ParseAsn1Time("240101000000", false, &s));
+  EXPECT_FALSE(ParseAsn1Time("2401010000a0Z", false, &s));
+}
+
+TEST(MachineRecordTest, NetworkAddressAndTheEnginesProxy) {
+  auto [r, err] = ReadMachineRecord(R"({"Driver": {"MachineName": "default", "HostOnlyCIDR": "192.168.99.1/24",
+      "IPAddress": "192.168.99.100"},
+    "HostOptions": {"EngineOptions": {"Env": ["HTTP_PROXY=http://ann:pw@proxy:3128", "no_proxy=localhost", 5]}}})");
+  ASSERT_FALSE(err);
+  EXPECT_EQ(r.MachineName, "default");
+  EXPECT_EQ(r.HostOnlyCIDR, "192.168.99.1/24");
+  EXPECT_EQ(r.IPAddress, "192.168.99.100");
+  std::string value;
+  ASSERT_TRUE(EngineEnvValue(r.EngineEnv, "HTTP_PROXY", &value));
+  EXPECT_EQ(value, "http://ann:pw@proxy:3128");
+  ASSERT_TRUE(EngineEnvValue(r.EngineEnv, "NO_PROXY", &value));  // any letter case
+  EXPECT_EQ(value, "localhost");
+  EXPECT_FALSE(EngineEnvValue(r.EngineEnv, "HTTPS_PROXY", &value));
+  EXPECT_FALSE(EngineEnvValue({"HTTP_PROXYX=1"}, "HTTP_PROXY", &value));
+  EXPECT_TRUE(ReadMachineRecord(R"({"HostOptions": {"EngineOptions": {"Env": null}}})").value.EngineEnv.empty());
+  EXPECT_TRUE(ReadMachineRecord("[1]").err);
+}
+
 // What docker-machine 0.16 writes, shortened to the recorded paths.
 std::string MachineJson(const std::string& store) {
   std::string s = store;
@@ -125,6 +298,8 @@ TEST(MachinePathsTest, RecordedPathsComparedWithTheStorage) {
       {"another drive letter", "E:\\dt\\data\\storage", "D:\\dt\\data\\storage", 4},
       {"another folder", "D:\\old\\data\\storage", "D:\\dt\\data\\storage", 4},
       {"a longer sibling is not inside", "D:\\dt\\data\\storage2", "D:\\dt\\data\\storage", 4},
+      {"doubled separators", "D:\\dt\\\\data\\storage", "D:\\dt\\data\\storage", 0},
+      {"doubled separators in the storage path", "D:\\dt\\data\\storage", "D:/dt//data/storage", 0},
   };
   for (const Case& c : cases) {
     auto [paths, err] = MachinePaths(MachineJson(c.recorded));
@@ -161,6 +336,9 @@ TEST(NoProxyTest, Coverage) {
       {"192.168.0.0/16,.corp", true},
       {"192.168.100.0/24", false},
       {"192.168.99.100.example.com", false},
+      // Blanks around an entry, as people write lists.
+      {"localhost, 192.168.99.100 ", true},
+      {"192.168.99.0/24 ,localhost", true},
   };
   for (const Case& c : cases) EXPECT_EQ(NoProxyCovers(c.no_proxy, net), c.want) << c.no_proxy;
 }
@@ -188,6 +366,26 @@ TEST(ConfigHintsTest, LinesAndKeysNeverValues) {
   for (const LineHint& h : TextHints(text)) EXPECT_EQ(h.text.find("s3cret"), std::string::npos);
 }
 
+TEST(ConfigHintsTest, WindowsLineEndsReadAsLineFeeds) {
+  const std::string lf =
+      "common:\n"
+      "  env:\n"
+      "    DOCKER_PASSWORD: !s3cret\n"
+      "    NOTHING:\n"
+      "    NOTE: #hidden\n"
+      "    TILDE: ~\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  auto texts = [](std::string_view text) {
+    std::vector<std::string> out;
+    for (const LineHint& h : TextHints(text)) out.push_back(h.text + " | " + h.fix);
+    for (const EmptyEnv& e : EmptyEnvValues(text)) out.push_back(std::to_string(e.line) + " " + e.name);
+    return out;
+  };
+  EXPECT_EQ(texts(lf).size(), 5u);  // two hints, three empty values
+  EXPECT_EQ(texts(crlf), texts(lf));
+}
+
 TEST(ConfigHintsTest, EmptyEnvValues) {
   const char* text =
       "common:\n"
@@ -206,23 +404,23 @@ TEST(ConfigHintsTest, EmptyEnvValues) {
 TEST(PathTraitsTest, Table) {
   struct Case {
     std::string path;
-    bool blank, non_ascii, drive_root, network, long_path;
+    bool blank, non_ascii, network, long_path;
   } cases[] = {
-      {"D:\\DockerToolbox", false, false, false, false, false},
-      {"C:\\Program Files\\dt", true, false, false, false, false},
-      {"D:\\Werkzeug\\B\xC3\xBCro", false, true, false, false, false},
-      {"D:\\", false, false, true, false, false},
-      {"\\\\server\\share\\dt", false, false, false, true, false},
-      {"D:\\" + std::string(147, 'a'), false, false, false, false, false},
-      {"D:\\" + std::string(148, 'a'), false, false, false, false, true},
+      {"D:\\DockerToolbox", false, false, false, false},
+      {"C:\\Program Files\\dt", true, false, false, false},
+      {"D:\\Werkzeug\\B\xC3\xBCro", false, true, false, false},
+      // A drive root is a place like any other.
+      {"D:\\", false, false, false, false},
+      {"\\\\server\\share\\dt", false, false, true, false},
+      {"D:\\" + std::string(147, 'a'), false, false, false, false},
+      {"D:\\" + std::string(148, 'a'), false, false, false, true},
       // Characters, not bytes: 75 two-byte letters are 78 characters.
-      {"D:\\" + [] { std::string s; for (int i = 0; i < 75; ++i) s += "\xC3\xBC"; return s; }(), false, true, false, false, false},
+      {"D:\\" + [] { std::string s; for (int i = 0; i < 75; ++i) s += "\xC3\xBC"; return s; }(), false, true, false, false},
   };
   for (const Case& c : cases) {
     PathTraits t = TraitsOf(c.path);
     EXPECT_EQ(t.blank, c.blank) << c.path;
     EXPECT_EQ(t.non_ascii, c.non_ascii) << c.path;
-    EXPECT_EQ(t.drive_root, c.drive_root) << c.path;
     EXPECT_EQ(t.network, c.network) << c.path;
     EXPECT_EQ(t.long_path, c.long_path) << c.path;
   }
@@ -232,13 +430,13 @@ TEST(ReportTest, TextAlignedWithFailuresFirstInTheSummary) {
   Report r;
   r.version = "1.0.0";
   r.root = "D:\\dt";
-  Check a{"Layout", {}};
-  a.Ok("all there");
-  Check b{"Configuration", {}};
-  b.Warn("line 2: unknown key \"cpus\"", "did you mean cpu?");
-  b.Warn("line 3: other", "fix it");
-  Check c{"VirtualBox", {}};
-  c.Fail("VirtualBox not found", "Install VirtualBox.");
+  Check a{"Layout", {}, {}};
+  a.Ok("layout.ok", "all there");
+  Check b{"Configuration", {}, {}};
+  b.Warn("configuration.unknown-key", "line 2: unknown key \"cpus\"", "did you mean cpu?");
+  b.Warn("configuration.hint", "line 3: other", "fix it");
+  Check c{"VirtualBox", {}, {}};
+  c.Fail("virtualbox.not-found", "VirtualBox not found", "Install VirtualBox.");
   r.checks = {a, b, c};
   EXPECT_EQ(FormatText(r),
             "quayshell-doctor 1.0.0 in D:\\dt\n"
@@ -260,13 +458,34 @@ TEST(ReportTest, TextAlignedWithFailuresFirstInTheSummary) {
   EXPECT_NE(FormatText(r).find("\nEverything looks fine.\n"), std::string::npos);
 }
 
+TEST(ReportTest, ACheckLineWithItsCommandsAndTheSummaryApart) {
+  Check c{"VirtualBox", {}, {}};
+  c.Ok("virtualbox.ok", "VirtualBox 6.1.26r145957");
+  c.commands = {{"C:\\VBox\\VBoxManage.exe --version", "exit status 0\n6.1.26r145957"}};
+  EXPECT_EQ(FormatCheckLine(c),
+            "  ok    VirtualBox          VirtualBox 6.1.26r145957\n"
+            "          > C:\\VBox\\VBoxManage.exe --version\n"
+            "            exit status 0\n"
+            "            6.1.26r145957\n");
+  Report r;
+  r.version = "1.0.0";
+  r.root = "D:\\dt";
+  r.checks = {c};
+  EXPECT_EQ(FormatHeading(r) + FormatCheckLine(c) + FormatSummary(r), FormatText(r));
+  EXPECT_EQ(FormatSummary(r), "\nEverything looks fine.\n");
+  EXPECT_NE(FormatJson(r).find("      \"commands\": [\n        {\"command\": \"C:\\\\VBox\\\\VBoxManage.exe "
+                               "--version\", \"answer\": \"exit status 0\\n6.1.26r145957\"}\n      ]\n"),
+            std::string::npos)
+      << FormatJson(r);
+}
+
 TEST(ReportTest, Json) {
   Report r;
   r.version = "1.0.0";
   r.root = "D:\\dt";
-  Check b{"Proxy", {}};
-  b.Warn("w \"q\"\t\x01", "f");
-  r.checks = {b, Check{"Empty", {}}};
+  Check b{"Proxy", {}, {}};
+  b.Warn("proxy.stale", "w \"q\"\t\x01", "f");
+  r.checks = {b, Check{"Empty", {}, {}}};
   EXPECT_EQ(FormatJson(r),
             "{\n"
             "  \"program\": \"quayshell-doctor\",\n"
@@ -280,6 +499,7 @@ TEST(ReportTest, Json) {
             "      \"findings\": [\n"
             "        {\n"
             "          \"verdict\": \"warn\",\n"
+            "          \"id\": \"proxy.stale\",\n"
             "          \"text\": \"w \\\"q\\\"\\t\\u0001\",\n"
             "          \"fix\": \"f\"\n"
             "        }\n"

@@ -37,6 +37,8 @@ std::vector<HostOnlyIf> ParseHostOnlyIfs(std::string_view text) {
       cur.IPAddress = value;
     } else if (key == "NetworkMask") {
       cur.NetworkMask = value;
+    } else if (key == "Status") {
+      cur.Status = value;
     }
   }
   flush();

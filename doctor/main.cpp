@@ -3,17 +3,22 @@
 // to fix it. Writes nothing anywhere; the programs it asks run hidden, with a
 // time limit.
 //
-//   quayshell-doctor.exe          the report for people
-//   quayshell-doctor.exe --json   the same as one JSON document
+//   quayshell-doctor.exe            the report for people, each check as it finishes
+//   quayshell-doctor.exe --verbose  with the commands each check ran and their answers
+//   quayshell-doctor.exe --json     the same as one JSON document
 //
 // Exit status: 0 when no check failed, 1 when one did, 2 on Ctrl+C.
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "doctor/checks.h"
 #include "doctor/console.h"
+#include "doctor/facts.h"
+#include "doctor/gather.h"
 #include "doctor/report.h"
+#include "doctor/verdicts.h"
 #include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/root_reader.h"
@@ -23,24 +28,43 @@
 namespace doctor {
 namespace {
 
-constexpr char kUsage[] = "usage: quayshell-doctor [--json]\n";
+constexpr char kUsage[] = "usage: quayshell-doctor [--json] [--verbose]\n";
+constexpr std::chrono::milliseconds kTimeLimit{20000};  // for each program run
 
 // Error texts may quote the configuration file (a YAML error names the alias
-// or the value it could not read): every secret text the file holds is shown
-// as xxxxx in the report, as in the launcher's log.
-void MaskSecrets(const nomadkit::RootReading& r, Report* report) {
-  if (!r.File.Exists || r.File.Err) return;
-  nomadkit::logging::TextMask mask;
-  for (const std::string& text : nomadkit::FindSecrets(nomadkit::ConfigText(r.File.Bytes)).texts) {
-    mask.Add(text);
-  }
-  if (mask.empty()) return;
-  for (Check& check : report->checks) {
-    for (Finding& finding : check.findings) {
-      finding.text = mask.Apply(finding.text);
-      finding.fix = mask.Apply(finding.fix);
+// or the value it could not read), and programs may answer with a proxy's
+// password: as in the launcher's log, every secret text the file holds and
+// every URL's password is shown as xxxxx.
+class Masker {
+ public:
+  explicit Masker(const nomadkit::RootReading& r) {
+    if (!r.File.Exists || r.File.Err) return;
+    for (const std::string& text : nomadkit::FindSecrets(nomadkit::ConfigText(r.File.Bytes)).texts) {
+      mask_.Add(text);
     }
   }
+  std::string operator()(std::string_view text) const {
+    return nomadkit::MaskUrlPasswords(mask_.empty() ? std::string(text) : mask_.Apply(text));
+  }
+
+ private:
+  nomadkit::logging::TextMask mask_;
+};
+
+// The programs the check ran, with what they answered.
+std::vector<CommandLog> CommandsOf(const Facts& f, std::string_view check, const Masker& mask) {
+  std::vector<CommandLog> out;
+  for (const ProgramRun& run : f.runs) {
+    if (run.check != check) continue;
+    std::string command = run.program;
+    for (const std::string& a : run.args) command += " " + a;
+    std::string answer = run.failure.empty() ? "exit status 0" : run.failure;
+    if (!run.out.empty()) answer += "\n" + run.out;
+    if (!run.err.empty()) answer += "\n" + run.err;
+    std::erase(answer, '\r');
+    out.push_back({mask(command), mask(answer)});
+  }
+  return out;
 }
 
 int Main(int argc, char** argv) {
@@ -48,10 +72,13 @@ int Main(int argc, char** argv) {
   ExitOnInterrupt();
   const bool alone = AloneOnConsole();
   bool json = false;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--json") {
       json = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      verbose = true;
     } else if (arg == "--help" || arg == "-h" || arg == "/?") {
       WriteOut(kUsage);
       return 0;
@@ -66,24 +93,29 @@ int Main(int argc, char** argv) {
     WriteOut("quayshell-doctor: cannot find its own folder: " + err.message() + "\n");
     return 1;
   }
-  Context ctx;
-  ReadContext(root, &ctx);
+  Facts facts;
+  GatherRoot(root, &facts);
+  const Masker mask(facts.root);
 
   Report report;
   report.version = std::string(nomadkit::kVersion);
   report.root = root;
-  std::optional<VirtualBox> vbox;
-  report.checks.push_back(CheckLayout(ctx));
-  report.checks.push_back(CheckConfiguration(ctx));
-  report.checks.push_back(CheckRootFolder(ctx));
-  report.checks.push_back(CheckVirtualBox(ctx, &vbox));
-  report.checks.push_back(CheckHostNetwork(ctx, vbox));
-  report.checks.push_back(CheckProxy(ctx));
-  report.checks.push_back(CheckVirtualization());
-  report.checks.push_back(CheckDockerMachine(ctx));
-  MaskSecrets(ctx.root, &report);
-
-  WriteOut(json ? FormatJson(report) : FormatText(report));
+  if (!json) WriteOut(FormatHeading(report));
+  // Each check is written as it finishes: one may wait for a program up to
+  // its time limit.
+  for (const CheckStep& step : kChecks) {
+    GatherFor(step.name, kTimeLimit, &facts);
+    Check check = step.decide(facts);
+    RaiseStartShFailures(&check);
+    for (Finding& finding : check.findings) {
+      finding.text = mask(finding.text);
+      finding.fix = mask(finding.fix);
+    }
+    if (verbose) check.commands = CommandsOf(facts, step.name, mask);
+    if (!json) WriteOut(FormatCheckLine(check));
+    report.checks.push_back(std::move(check));
+  }
+  WriteOut(json ? FormatJson(report) : FormatSummary(report));
   // Double-clicked, the window would close with the report in it.
   if (alone && !json) WaitForEnter("\nPress Enter to close this window.\n");
   return ExitStatus(report);

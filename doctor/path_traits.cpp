@@ -11,7 +11,6 @@ PathTraits TraitsOf(std::string_view path) {
     if (b >= 0x80) t.non_ascii = true;
     if ((b & 0xC0) != 0x80) ++chars;  // UTF-8: count the first byte of each character
   }
-  t.drive_root = path.size() <= 3 && path.size() >= 2 && path[1] == ':';
   t.network = path.starts_with("\\\\") || path.starts_with("//");
   t.long_path = chars > kLongRootPath;
   return t;

@@ -10,7 +10,6 @@ namespace doctor {
 struct PathTraits {
   bool blank = false;      // a space in the path
   bool non_ascii = false;  // a letter beyond ASCII
-  bool drive_root = false; // the root of a drive: D:\ (data then lands beside everything else)
   bool network = false;    // \\server\share
   bool long_path = false;  // so long that the machine's deepest files pass MAX_PATH
 };

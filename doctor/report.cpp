@@ -33,25 +33,46 @@ std::string_view VerdictName(Verdict v) {
   return "";
 }
 
+const Finding* Check::Find(std::string_view id) const {
+  for (const Finding& f : findings) {
+    if (f.id == id) return &f;
+  }
+  return nullptr;
+}
+
 Verdict Check::verdict() const {
   Verdict v = Verdict::kOk;
   for (const Finding& f : findings) v = std::max(v, f.verdict);
   return v;
 }
 
-std::string FormatText(const Report& r) {
-  std::string out = "quayshell-doctor " + r.version + " in " + r.root + "\n\n";
-  for (const Check& c : r.checks) {
-    const Verdict v = c.verdict();
-    std::string text;
-    std::size_t same = 0;
-    for (const Finding& f : c.findings) {
-      if (f.verdict != v) continue;
-      if (same++ == 0) text = f.text;
-    }
-    if (same > 1) text += " (+" + std::to_string(same - 1) + " more)";
-    out += "  " + Pad(VerdictName(v), kMarkWidth) + Pad(c.name, kNameWidth) + text + "\n";
+std::string FormatHeading(const Report& r) { return "quayshell-doctor " + r.version + " in " + r.root + "\n\n"; }
+
+std::string FormatCheckLine(const Check& c) {
+  const Verdict v = c.verdict();
+  std::string text;
+  std::size_t same = 0;
+  for (const Finding& f : c.findings) {
+    if (f.verdict != v) continue;
+    if (same++ == 0) text = f.text;
   }
+  if (same > 1) text += " (+" + std::to_string(same - 1) + " more)";
+  std::string out = "  " + Pad(VerdictName(v), kMarkWidth) + Pad(c.name, kNameWidth) + text + "\n";
+  const std::string indent(2 + kMarkWidth + 2, ' ');
+  for (const CommandLog& cmd : c.commands) {
+    out += indent + "> " + cmd.command + "\n";
+    std::string_view answer = cmd.answer;
+    while (!answer.empty()) {
+      const std::size_t nl = answer.find('\n');
+      out += indent + "  " + std::string(answer.substr(0, nl)) + "\n";
+      if (nl == std::string_view::npos) break;
+      answer.remove_prefix(nl + 1);
+    }
+  }
+  return out;
+}
+
+std::string FormatSummary(const Report& r) {
   std::size_t fails = 0, warns = 0;
   for (const Check& c : r.checks) {
     for (const Finding& f : c.findings) {
@@ -59,7 +80,7 @@ std::string FormatText(const Report& r) {
       warns += f.verdict == Verdict::kWarn;
     }
   }
-  out += "\n";
+  std::string out = "\n";
   if (fails + warns == 0) return out + "Everything looks fine.\n";
   out += std::to_string(fails) + (fails == 1 ? " problem, " : " problems, ") + std::to_string(warns) +
          (warns == 1 ? " warning:\n" : " warnings:\n");
@@ -73,6 +94,12 @@ std::string FormatText(const Report& r) {
     }
   }
   return out;
+}
+
+std::string FormatText(const Report& r) {
+  std::string out = FormatHeading(r);
+  for (const Check& c : r.checks) out += FormatCheckLine(c);
+  return out + FormatSummary(r);
 }
 
 namespace {
@@ -128,12 +155,22 @@ std::string FormatJson(const Report& r) {
       out += j == 0 ? "\n" : ",\n";
       out += "        {\n";
       out += "          \"verdict\": " + Quoted(VerdictName(f.verdict)) + ",\n";
+      out += "          \"id\": " + Quoted(f.id) + ",\n";
       out += "          \"text\": " + Quoted(f.text) + ",\n";
       out += "          \"fix\": " + Quoted(f.fix) + "\n";
       out += "        }";
     }
-    out += c.findings.empty() ? "]\n" : "\n      ]\n";
-    out += "    }";
+    out += c.findings.empty() ? "]" : "\n      ]";
+    if (!c.commands.empty()) {
+      out += ",\n      \"commands\": [";
+      for (std::size_t j = 0; j < c.commands.size(); ++j) {
+        out += j == 0 ? "\n" : ",\n";
+        out += "        {\"command\": " + Quoted(c.commands[j].command) + ", \"answer\": " +
+               Quoted(c.commands[j].answer) + "}";
+      }
+      out += "\n      ]";
+    }
+    out += "\n    }";
   }
   out += r.checks.empty() ? "]\n" : "\n  ]\n";
   return out + "}\n";

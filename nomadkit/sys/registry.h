@@ -1,4 +1,4 @@
-// Reading one text value of the registry's machine-wide part
+// Reading one value of the registry's machine-wide part
 // (HKEY_LOCAL_MACHINE), for programs that look up where something is
 // installed.
 //
@@ -9,6 +9,7 @@
 // the program is never loaded.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,9 @@ namespace nomadkit::sys {
 // is not a text or cannot be read, when advapi32.dll cannot be loaded, and
 // always on systems without a registry.
 std::optional<std::string> ReadMachineText(std::string_view key, std::string_view name);
+
+// The REG_DWORD value `name` of HKEY_LOCAL_MACHINE\key, in the 64-bit view;
+// nullopt when missing, of another type or unreadable, as above.
+std::optional<std::uint32_t> ReadMachineNumber(std::string_view key, std::string_view name);
 
 }  // namespace nomadkit::sys

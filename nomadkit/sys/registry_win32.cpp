@@ -44,19 +44,28 @@ class OpenKey {
   HKEY key_;
 };
 
-}  // namespace
-
-std::optional<std::string> ReadMachineText(std::string_view key, std::string_view name) {
+// HKEY_LOCAL_MACHINE\key opened for reading in the 64-bit view; nullopt
+// when it cannot be.
+std::optional<HKEY> OpenMachineKey(const Advapi& api, std::string_view key) {
   auto [wkey, kerr] = Widen(key);
-  auto [wname, nerr] = Widen(name);
-  if (kerr || nerr) return std::nullopt;
-  Advapi api;
-  if (!api.Load()) return std::nullopt;
+  if (kerr) return std::nullopt;
   HKEY opened = nullptr;
   if (api.open(HKEY_LOCAL_MACHINE, wkey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) {
     return std::nullopt;
   }
-  OpenKey hkey(api, opened);
+  return opened;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadMachineText(std::string_view key, std::string_view name) {
+  auto [wname, nerr] = Widen(name);
+  if (nerr) return std::nullopt;
+  Advapi api;
+  if (!api.Load()) return std::nullopt;
+  std::optional<HKEY> opened = OpenMachineKey(api, key);
+  if (!opened) return std::nullopt;
+  OpenKey hkey(api, *opened);
   DWORD type = 0;
   DWORD size = 0;
   LSTATUS rc = api.query(hkey.get(), wname.c_str(), nullptr, &type, nullptr, &size);
@@ -78,6 +87,24 @@ std::optional<std::string> ReadMachineText(std::string_view key, std::string_vie
     }
   }
   return std::nullopt;
+}
+
+std::optional<std::uint32_t> ReadMachineNumber(std::string_view key, std::string_view name) {
+  auto [wname, nerr] = Widen(name);
+  if (nerr) return std::nullopt;
+  Advapi api;
+  if (!api.Load()) return std::nullopt;
+  std::optional<HKEY> opened = OpenMachineKey(api, key);
+  if (!opened) return std::nullopt;
+  OpenKey hkey(api, *opened);
+  DWORD type = 0;
+  DWORD value = 0;
+  DWORD size = sizeof value;
+  if (api.query(hkey.get(), wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+      type != REG_DWORD || size != sizeof value) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
 }
 
 }  // namespace nomadkit::sys

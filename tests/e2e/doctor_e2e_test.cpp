@@ -1,12 +1,18 @@
-// quayshell-doctor.exe run under Wine on a table of root folders: each
-// check's verdict line, the exit status, and the root folder byte for byte
-// as it was.
+// quayshell-doctor.exe run under Wine on a table of root folders, one per
+// cause of a Docker Toolbox that will not come up, with VBoxManage answering
+// as VirtualBox 6.1 does and the real docker-machine.exe where there is one:
+// each check's verdict line, the fix, the exit status, the root folder and
+// the user's folders byte for byte as they were, and VBoxManage only asked.
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
+#include <iphlpapi.h>
 #include <cpuid.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -18,6 +24,7 @@
 #include <vector>
 
 #include "tests/e2e/fixture.h"
+#include "tests/e2e/reports.h"
 #include "tests/e2e/text.h"
 #include "tests/standins/report.h"
 
@@ -33,12 +40,11 @@ struct DoctorRun {
 
 using Env = EnvChanges;
 
-// Runs the doctor of the root with standard input from NUL and its output
+// Runs exe in the case folder with standard input from NUL and its output
 // into a file of the case folder.
-DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = "") {
+DoctorRun RunProgram(const Root& root, const std::string& exe, const Env& env, const std::string& args) {
   DoctorRun run;
-  const std::string exe = root.At("quayshell-doctor.exe");
-  const std::string out_path = Join(root.dir(), "doctor-out.txt");
+  const std::string out_path = Join(root.dir(), "program-out.txt");
   std::wstring cmdline = Wide("\"" + exe + "\"" + (args.empty() ? "" : " " + args));
   // Without the variables the doctor looks at.
   std::wstring block = EnvironmentBlock(root, env,
@@ -67,7 +73,7 @@ DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = 
   }
   CloseHandle(pi.hThread);
   if (WaitForSingleObject(pi.hProcess, kDoctorTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "quayshell-doctor.exe did not end; stopped it";
+    ADD_FAILURE() << exe << " did not end; stopped it";
     TerminateProcess(pi.hProcess, 99);
     WaitForSingleObject(pi.hProcess, INFINITE);
   }
@@ -78,6 +84,11 @@ DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = 
   run.out = ReadFile(out_path);
   std::erase(run.out, '\r');
   return run;
+}
+
+// Runs the doctor of the root.
+DoctorRun RunDoctor(const Root& root, const Env& env, const std::string& args = "") {
+  return RunProgram(root, root.At("quayshell-doctor.exe"), env, args);
 }
 
 // Every file and folder below path, with each file's bytes.
@@ -168,136 +179,530 @@ class ScopedInstallDir {
   HKEY key_ = nullptr;
 };
 
-// A machine's config.json as docker-machine writes it, its paths under store.
-std::string MachineConfig(const std::string& store) {
-  std::string esc;
-  for (char c : store) esc += c == '\\' ? std::string("\\\\") : std::string(1, c);
-  return "{\n  \"ConfigVersion\": 3,\n  \"Driver\": {\n    \"MachineName\": \"default\",\n    \"StorePath\": \"" + esc +
-         "\"\n  },\n  \"DriverName\": \"virtualbox\",\n  \"HostOptions\": {\n    \"AuthOptions\": {\n"
-         "      \"CertDir\": \"" + esc + "\\\\certs\",\n      \"CaCertPath\": \"" + esc +
-         "\\\\certs\\\\ca.pem\",\n      \"StorePath\": \"" + esc + "\\\\machines\\\\default\"\n    }\n  },\n"
-         "  \"Name\": \"default\"\n}\n";
+// A registry value of the test's prefix, removed again at the end with its
+// key (and the key's parent, unless something else lives in it).
+class ScopedMachineValue {
+ public:
+  ScopedMachineValue(std::wstring key, const wchar_t* name, DWORD value) : key_(std::move(key)) {
+    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
+                              nullptr, &handle_, nullptr);
+    EXPECT_EQ(rc, ERROR_SUCCESS) << "cannot create HKLM key";
+    if (rc != ERROR_SUCCESS) return;
+    rc = RegSetValueExW(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    EXPECT_EQ(rc, ERROR_SUCCESS);
+  }
+  ~ScopedMachineValue() {
+    if (handle_ == nullptr) return;
+    RegCloseKey(handle_);
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), KEY_WOW64_64KEY, 0);
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key_.substr(0, key_.rfind(L'\\')).c_str(), KEY_WOW64_64KEY, 0);
+  }
+  ScopedMachineValue(const ScopedMachineValue&) = delete;
+  ScopedMachineValue& operator=(const ScopedMachineValue&) = delete;
+
+ private:
+  std::wstring key_;
+  HKEY handle_ = nullptr;
+};
+
+// The real docker-machine.exe (its BUILD.txt tells how it was made), when
+// this machine has it.
+std::string RealDockerMachine() {
+  const std::string path = "Z:\\work\\shared\\tools\\docker-machine\\docker-machine.exe";
+  return std::filesystem::exists(FsPath(path)) ? path : "";
 }
 
-enum class VBox { kMsi, kInstall, kRegistry, kNone };
+std::string JsonPath(const std::string& path) {
+  std::string esc;
+  for (char c : path) esc += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return esc;
+}
+
+// A proxy nobody listens at: any program that would go online fails at once.
+constexpr char kClosedProxy[] = "http://127.0.0.1:9";
+
+// Certificates: one for 192.168.99.100 valid until 2029-11-30, one that
+// expired on 2022-08-16.
+constexpr char kServerPem[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBqTCCAU+gAwIBAgIUT1IrIcYkQ5p/bVPvHeOlzOvPwlIwCgYIKoZIzj0EAwIw\n"
+    "HDEaMBgGA1UECgwRcXVheXNoZWxsLmRlZmF1bHQwHhcNMjYxMjE2MjI1MzQ3WhcN\n"
+    "MjkxMTMwMjI1MzQ3WjAcMRowGAYDVQQKDBFxdWF5c2hlbGwuZGVmYXVsdDBZMBMG\n"
+    "ByqGSM49AgEGCCqGSM49AwEHA0IABGRxEhHwV0X/fEYFpTbRWxfsyg33BLQ1nwuJ\n"
+    "roXKBi0AzBS7mTdOZWOB6Iqr9GQiBvFu5PxpbDkfZVbHkl5JzYOjbzBtMB0GA1Ud\n"
+    "DgQWBBTNCedh3JXAo6Bh3bC+3HnrQfIV6DAfBgNVHSMEGDAWgBTNCedh3JXAo6Bh\n"
+    "3bC+3HnrQfIV6DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGCCWxvY2FsaG9z\n"
+    "dIcEwKhjZDAKBggqhkjOPQQDAgNIADBFAiEA1Y9K9sRb7WB6IAl3+MK1sdAAoT9L\n"
+    "tDbhux2Sb6YeAbICIFCNTR6D8a12W9FpB2FuM3x51Oys77vSU9ap+tlyPQ+E\n"
+    "-----END CERTIFICATE-----\n";
+constexpr char kExpiredPem[] =
+    "-----BEGIN CERTIFICATE-----\n"
+    "MIIBKjCB0KADAgECAgEHMAoGCCqGSM49BAMCMBQxEjAQBgNVBAoMCXF1YXlzaGVs\n"
+    "bDAeFw0xOTA5MDExMDAwMDBaFw0yMjA4MTYxMDAwMDBaMBQxEjAQBgNVBAoMCXF1\n"
+    "YXlzaGVsbDBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABA0+05CAeeNl68gLIBJY\n"
+    "FM+Zxefi34OQ2D/CqP3M9P/WZlI77Ct+sXv5f3uQqT2WuKDJb+Ed7OGxiNVwC8BE\n"
+    "NKqjEzARMA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDSQAwRgIhAMGRgNjV\n"
+    "RAysoYsloFFTE2qqh11m/CDxmhY/qdHODk24AiEA0WiTrDiJ7arhtGTkOcJZWzun\n"
+    "Yzf72PVqiSv3og+qexI=\n"
+    "-----END CERTIFICATE-----\n";
+
+// VirtualBox 6.1's answers, as VBoxManage writes them on Windows.
+constexpr char kHostOnlyIf[] =
+    "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
+    "GUID:            786f6276-656e-4074-8000-0a0027000000\r\n"
+    "DHCP:            Disabled\r\n"
+    "IPAddress:       192.168.99.1\r\n"
+    "NetworkMask:     255.255.255.0\r\n"
+    "IPV6Address:     fe80::a00:27ff:fe00:0\r\n"
+    "IPV6NetworkMaskPrefixLength: 64\r\n"
+    "HardwareAddress: 0a:00:27:00:00:00\r\n"
+    "MediumType:      Ethernet\r\n"
+    "Wireless:        No\r\n"
+    "Status:          Up\r\n"
+    "VBoxNetworkName: HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter\r\n"
+    "\r\n";
+constexpr char kVmList[] = "\"default\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n";
+
+// showvminfo default --machinereadable of a machine whose settings file is
+// cfg (with VirtualBox 6's escaped backslashes).
+std::string ShowVmInfo(const std::string& cfg, const std::string& state = "running",
+                       const std::string& adapter = "VirtualBox Host-Only Ethernet Adapter") {
+  const std::string c = JsonPath(cfg);
+  return "name=\"default\"\r\n"
+         "groups=\"/\"\r\n"
+         "ostype=\"Linux 2.6 / 3.x / 4.x (64-bit)\"\r\n"
+         "UUID=\"5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11\"\r\n"
+         "CfgFile=\"" + c + "\"\r\n"
+         "SnapFldr=\"" + JsonPath(cfg.substr(0, cfg.rfind('\\'))) + "\\\\Snapshots\"\r\n"
+         "LogFldr=\"" + JsonPath(cfg.substr(0, cfg.rfind('\\'))) + "\\\\Logs\"\r\n"
+         "memory=1024\r\n"
+         "cpus=1\r\n"
+         "nic1=\"nat\"\r\n"
+         "nictype1=\"82540EM\"\r\n"
+         "nic2=\"hostonly\"\r\n"
+         "hostonlyadapter2=\"" + adapter + "\"\r\n"
+         "VMState=\"" + state + "\"\r\n"
+         "VMStateChangeTime=\"2026-12-16T20:11:05.123000000\"\r\n";
+}
+
+// Where the doctor finds VirtualBox: through VBOX_MSI_INSTALL_PATH,
+// VBOX_INSTALL_PATH, the registry, or the registry while
+// VBOX_MSI_INSTALL_PATH still names the folder of an old installation.
+enum class VBox { kMsi, kInstall, kRegistry, kStaleMsi, kNone };
+enum class Dm { kStandIn, kReal };
+
+// One answer of VBoxManage: by its arguments joined with blanks.
+struct Answer {
+  std::string args;
+  std::string out;
+  int exit = 0;
+  std::string err;
+};
 
 struct Case {
   const char* name;
   std::function<void(Root&)> setup;  // after the good layout is in place
   VBox vbox = VBox::kMsi;
   Env env;
+  std::vector<Answer> answers;  // over the default ones
+  Dm dm = Dm::kStandIn;
   // Check name -> verdict ("ok", "warn", "FAIL"), and a text its line holds.
   std::vector<std::tuple<std::string, std::string, std::string>> want;
+  std::vector<std::string> fixes;   // texts of the summary's fix lines
   std::vector<std::string> absent;  // texts the output must not hold
+  bool memory_integrity = false;    // HKLM's memory integrity switched on
+  bool needs_host_network = false;  // a network adapter of this machine to collide with
 };
 
-const Case kCases[] = {
-    {"good root", nullptr, VBox::kMsi, {},
+const std::string kStore = "data\\storage";
+const std::string kMachine = "data\\storage\\machines\\default";
+const std::string kVboxFile = "data\\storage\\machines\\default\\default\\default.vbox";
+
+struct MachineOptions {
+  std::string storage;                   // where it is created; default the root's data\storage
+  std::string cidr = "192.168.99.1/24";  // --virtualbox-hostonly-cidr
+  bool proxy = true;                     // made with the closed proxy as --engine-env, as start.sh does
+};
+
+// A machine made by the real docker-machine.exe as start.sh makes it: its
+// config.json and certificates as that program writes them. VBoxManage
+// answers the checks before the creation and fails its first creating
+// command, so the machine's VirtualBox part is added here, with the address
+// its first start records and the server certificate its provisioning
+// leaves.
+void AddMachine(Root& r, const MachineOptions& o = {}) {
+  const std::string storage = o.storage.empty() ? r.At(kStore) : o.storage;
+  // An image docker-machine takes as the current one while GitHub cannot be
+  // asked: its volume name where ISO 9660 keeps it.
+  std::string iso(0x8800, '\0');
+  const std::string label = "Boot2Docker-v19.03.1";
+  iso.replace(0x8028, 32, label + std::string(32 - label.size(), ' '));
+  WriteFile(Join(storage, "cache\\boot2docker.iso"), iso);
+  const std::string vbox = Join(r.dir(), "creating\\VirtualBox\\");
+  std::filesystem::create_directories(FsPath(vbox));
+  std::filesystem::copy_file(FsPath(Program(E2E_VBOXMANAGE_STANDIN)), FsPath(vbox + "VBoxManage.exe"),
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::string answers = Join(r.dir(), "creating\\answers");
+  WriteFile(Join(answers, "--version.out"), "6.1.26r145957\r\n");
+  WriteFile(Join(answers, "list hostonlyifs.out"), kHostOnlyIf);
+  std::string args = "create -d virtualbox --virtualbox-hostonly-cidr " + o.cidr;
+  if (o.proxy) args += std::string(" --engine-env HTTP_PROXY=") + kClosedProxy + " --engine-env HTTPS_PROXY=" + kClosedProxy;
+  const DoctorRun created = RunProgram(r, RealDockerMachine(), {{"MACHINE_STORAGE_PATH", storage},
+                                                                {"VBOX_MSI_INSTALL_PATH", vbox},
+                                                                {"VBOXMANAGE_STANDIN_ANSWERS", answers},
+                                                                {"STANDIN_REPORT", Join(r.dir(), "creating\\report.txt")},
+                                                                {"VIRTUALBOX_NO_VTX_CHECK", "1"},
+                                                                {"MACHINE_BUGSNAG_API_TOKEN", "no-report"},
+                                                                {"HTTP_PROXY", kClosedProxy},
+                                                                {"HTTPS_PROXY", kClosedProxy}},
+                                       args + " default");
+  const std::string config_path = Join(storage, "machines\\default\\config.json");
+  std::string config = ReadFile(config_path);
+  ASSERT_NE(config.find("\"DriverName\": \"virtualbox\""), std::string::npos) << created.out;
+  const std::string no_address = "\"IPAddress\": \"\"";
+  ASSERT_NE(config.find(no_address), std::string::npos) << config;
+  config.replace(config.find(no_address), no_address.size(), "\"IPAddress\": \"192.168.99.100\"");
+  WriteFile(config_path, config);
+  if (!o.storage.empty()) WriteFile(r.At(kMachine + "\\config.json"), config);
+  WriteFile(r.At(kVboxFile), "<?xml version=\"1.0\"?>\n<VirtualBox/>\n");
+  WriteFile(r.At(kMachine + "\\server.pem"), kServerPem);
+}
+
+// A running machine's answers: registered, its settings where they belong.
+std::vector<Answer> Registered(const std::string& state = "running",
+                               const std::string& adapter = "VirtualBox Host-Only Ethernet Adapter") {
+  return {{"list vms", kVmList},
+          {"showvminfo default --machinereadable", "@CFG@" + state + "@" + adapter}};
+}
+
+// The first network of a non-loopback adapter of this machine, as the
+// doctor sees them; empty when there is none.
+std::string HostNetworkHere() {
+  ULONG size = 16 * 1024;
+  std::vector<unsigned char> buf(size);
+  if (GetAdaptersAddresses(AF_INET, GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER,
+                           nullptr, reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buf.data()), &size) != NO_ERROR) {
+    return "";
+  }
+  for (auto* a = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buf.data()); a != nullptr; a = a->Next) {
+    if (a->IfType == IF_TYPE_SOFTWARE_LOOPBACK) continue;
+    for (auto* u = a->FirstUnicastAddress; u != nullptr; u = u->Next) {
+      if (u->Address.lpSockaddr == nullptr || u->Address.lpSockaddr->sa_family != AF_INET) continue;
+      const auto* b = reinterpret_cast<const unsigned char*>(
+          &reinterpret_cast<const sockaddr_in*>(u->Address.lpSockaddr)->sin_addr);
+      if (b[0] == 127 || u->OnLinkPrefixLength == 0 || u->OnLinkPrefixLength > 30) continue;
+      return std::to_string(b[0]) + "." + std::to_string(b[1]) + "." + std::to_string(b[2]) + "." +
+             std::to_string(b[3]) + "/" + std::to_string(u->OnLinkPrefixLength);
+    }
+  }
+  return "";
+}
+
+std::vector<Case> Cases() {
+  const std::string registervm_fix = "registervm";
+  return {
+    {"good root", nullptr, VBox::kMsi, {}, {}, Dm::kStandIn,
      {{"Layout", "ok", "Docker Toolbox 19.03.1-2"},
       {"Configuration", "ok", "no quayshell.yml"},
       {"VirtualBox", "ok", "VirtualBox 6.1.26r145957 (found through VBOX_MSI_INSTALL_PATH)"},
       {"Host network", "ok", "192.168.99.0/24: the host-only adapter \"VirtualBox Host-Only Ethernet Adapter\" is ready"},
-      {"Proxy", "ok", "no proxy set"},
-      {"Docker machine", "ok", "docker-machine version 0.16.1, build cce350d7; no machine \"default\" yet"}}},
-    {"no metadata", [](Root& r) { r.Info(std::nullopt); }, VBox::kMsi, {},
-     {{"Layout", "FAIL", "nomadinfo.json cannot be read"}}},
-    {"no application folder", [](Root& r) { std::filesystem::remove_all(FsPath(r.At("app"))); }, VBox::kMsi, {},
-     {{"Layout", "FAIL", "the application folder"}, {"Docker machine", "ok", "not checked"}}},
+      {"Proxy", "ok", "HTTP_PROXY (environment) and HTTPS_PROXY (environment) set; start.sh adds the machine's address to NO_PROXY"},
+      {"Docker machine", "warn", "docker-machine version 0.16.1, build cce350d7; no machine \"default\" yet"},
+      {"VirtualBox VM", "ok", "no machine yet"},
+      {"Certificates", "ok", "not checked: no machine yet"}},
+     {"Put Docker Toolbox's boot2docker.iso into"}},
+    {"no metadata", [](Root& r) { r.Info(std::nullopt); }, VBox::kMsi, {}, {}, Dm::kStandIn,
+     {{"Layout", "FAIL", "nomadinfo.json is missing from the root folder"}},
+     {"Copy nomadinfo.json (Docker Toolbox 19.03.1) from the quayshell release archive"}},
+    {"metadata with a byte-order mark", [](Root& r) { r.Info("\xEF\xBB\xBF" + std::string(kInfo)); }, VBox::kMsi, {},
+     {}, Dm::kStandIn, {{"Layout", "FAIL", "nomadinfo.json is saved with a byte-order mark"}},
+     {"set Encoding to \"UTF-8\" (not \"UTF-8 with BOM\""}},
+    {"metadata in UTF-16",
+     [](Root& r) {
+       std::string utf16 = "\xFF\xFE";
+       for (char c : std::string(kInfo)) utf16 += std::string(1, c) + '\0';
+       r.Info(utf16);
+     },
+     VBox::kMsi, {}, {}, Dm::kStandIn, {{"Layout", "FAIL", "nomadinfo.json is saved as UTF-16"}}, {"Save As"}},
+    {"no application folder", [](Root& r) { std::filesystem::remove_all(FsPath(r.At("app"))); }, VBox::kMsi, {}, {},
+     Dm::kStandIn, {{"Layout", "FAIL", "the application folder"}, {"Docker machine", "ok", "not checked"}}},
     {"no Git Bash", [](Root& r) { std::filesystem::remove(FsPath(r.At("app\\git\\bin\\bash.exe"))); }, VBox::kMsi, {},
-     {{"Layout", "FAIL", "Git Bash is missing"}}},
-    {"no start.sh", [](Root& r) { std::filesystem::remove(FsPath(r.At("app\\start.sh"))); }, VBox::kMsi, {},
-     {{"Layout", "FAIL", "Docker Toolbox's start.sh is missing"}}},
+     {}, Dm::kStandIn, {{"Layout", "FAIL", "Git Bash is missing"}}},
+    {"no start.sh", [](Root& r) { std::filesystem::remove(FsPath(r.At("app\\start.sh"))); }, VBox::kMsi, {}, {},
+     Dm::kStandIn, {{"Layout", "FAIL", "Docker Toolbox's start.sh is missing"}}},
     {"no docker-machine.exe", [](Root& r) { std::filesystem::remove(FsPath(r.At("app\\docker-machine.exe"))); },
-     VBox::kMsi, {}, {{"Layout", "FAIL", "docker-machine.exe is missing"}}},
-    {"app_path to a missing folder", [](Root& r) { r.Config("common:\n  app_path: 'Q:\\nowhere'\n"); }, VBox::kMsi, {},
-     {{"Layout", "FAIL", "Q:\\nowhere (app_path) does not exist"}}},
-    {"unknown key", [](Root& r) { r.Config("app:\n  machine:\n    cpus: 4\n"); }, VBox::kMsi, {},
+     VBox::kMsi, {}, {}, Dm::kStandIn, {{"Layout", "FAIL", "docker-machine.exe is missing"}}},
+    {"app_path to a missing folder", [](Root& r) { r.Config("common:\n  app_path: 'Q:\\nowhere'\n"); }, VBox::kMsi,
+     {}, {}, Dm::kStandIn, {{"Layout", "FAIL", "Q:\\nowhere (app_path) does not exist"}}},
+    {"unknown key", [](Root& r) { r.Config("app:\n  machine:\n    cpus: 4\n"); }, VBox::kMsi, {}, {}, Dm::kStandIn,
      {{"Configuration", "warn", "line 3: unknown key \"cpus\" in app.machine, which the launcher ignores"}}},
-    {"a tab", [](Root& r) { r.Config("app:\n  machine:\n\tcpu: 2\n"); }, VBox::kMsi, {},
+    {"a tab", [](Root& r) { r.Config("app:\n  machine:\n\tcpu: 2\n"); }, VBox::kMsi, {}, {}, Dm::kStandIn,
      {{"Configuration", "FAIL", "quayshell.yml: yaml: line 3: found character that cannot start any token"}}},
     {"a !-password", [](Root& r) { r.Config("common:\n  env:\n    DOCKER_PASSWORD: !s3cret\n"); }, VBox::kMsi, {},
-     {{"Configuration", "warn", "line 3: the value of DOCKER_PASSWORD begins with !, which YAML reads as a tag"}},
+     {}, Dm::kStandIn,
+     {{"Configuration", "warn", "line 3: the value of DOCKER_PASSWORD begins with !, which YAML reads as a tag"}}, {},
      {"s3cret"}},
     {"a secret quoted by a read error",
-     [](Root& r) { r.Config("common:\n  env:\n    DOCKER_PASSWORD: *Zq4ssWord\n"); }, VBox::kMsi, {},
-     {{"Configuration", "FAIL", "quayshell.yml: yaml: unknown anchor 'xxxxx' referenced"}},
-     {"Zq4ssWord"}},
-    {"Common: in another case", [](Root& r) { r.Config("Common:\n  env:\n    A: b\n"); }, VBox::kMsi, {},
-     {{"Configuration", "warn", "line 1: \"Common\" is not read"}}},
-    {"VirtualBox through VBOX_INSTALL_PATH", nullptr, VBox::kInstall, {},
+     [](Root& r) { r.Config("common:\n  env:\n    DOCKER_PASSWORD: *Zq4ssWord\n"); }, VBox::kMsi, {}, {}, Dm::kStandIn,
+     {{"Configuration", "FAIL", "quayshell.yml: yaml: unknown anchor 'xxxxx' referenced"}}, {}, {"Zq4ssWord"}},
+    {"Common: in another case", [](Root& r) { r.Config("Common:\n  env:\n    A: b\n"); }, VBox::kMsi, {}, {},
+     Dm::kStandIn, {{"Configuration", "warn", "line 1: \"Common\" is not read"}}},
+    {"VirtualBox through VBOX_INSTALL_PATH", nullptr, VBox::kInstall, {}, {}, Dm::kStandIn,
      {{"VirtualBox", "ok", "(found through VBOX_INSTALL_PATH)"}}},
-    {"VirtualBox through the registry", nullptr, VBox::kRegistry, {},
-     {{"VirtualBox", "warn", "but VBOX_MSI_INSTALL_PATH is not set"}}},
-    {"VirtualBox not found", nullptr, VBox::kNone, {},
+    {"VirtualBox through the registry, passed on by the launcher", nullptr, VBox::kRegistry, {}, {}, Dm::kStandIn,
+     {{"VirtualBox", "ok", "(found through the registry; the launcher passes it on to start.sh)"}}},
+    {"VirtualBox installed but not reachable by start.sh", nullptr, VBox::kStaleMsi, {}, {}, Dm::kStandIn,
+     {{"VirtualBox", "FAIL", "Old VirtualBox\\VBoxManage.exe (from VBOX_MSI_INSTALL_PATH), but VirtualBox is in"}},
+     {"Add to env in quayshell.yml: VBOX_MSI_INSTALL_PATH: '"}},
+    {"VirtualBox not found", nullptr, VBox::kNone, {}, {}, Dm::kStandIn,
      {{"VirtualBox", "FAIL", "VirtualBox not found"}}},
-    {"proxy without NO_PROXY", nullptr, VBox::kMsi, {{"HTTP_PROXY", "http://user:pa55word@proxy.example:3128"}},
-     {{"Proxy", "FAIL", "HTTP_PROXY (environment) set, but NO_PROXY does not cover the machine's network 192.168.99.0/24"}},
-     {"pa55word"}},
-    {"proxy with NO_PROXY in the configuration",
-     [](Root& r) { r.Config("common:\n  env:\n    NO_PROXY: localhost,192.168.99.100\n"); }, VBox::kMsi,
-     {{"HTTPS_PROXY", "http://proxy.example:3128"}},
-     {{"Proxy", "ok", "NO_PROXY covers the machine's network 192.168.99.0/24"}}},
+    {"a proxy's password never shown", nullptr, VBox::kMsi,
+     {{"HTTP_PROXY", "http://user:pa55word@127.0.0.1:9"}}, {}, Dm::kStandIn,
+     {{"Proxy", "ok", "HTTP_PROXY (environment) and HTTPS_PROXY (environment) set"}}, {}, {"pa55word"}},
     {"host_cidr not a network", [](Root& r) { r.Config("app:\n  machine:\n    host_cidr: 192.168.99/24\n"); },
-     VBox::kMsi, {}, {{"Host network", "FAIL", "host_cidr \"192.168.99/24\" is not an IPv4 network"}}},
+     VBox::kMsi, {}, {}, Dm::kStandIn,
+     {{"Host network", "FAIL", "host_cidr \"192.168.99/24\" is not an IPv4 network"}}},
+    {"two host-only adapters of one name", nullptr, VBox::kMsi, {},
+     {{"list hostonlyifs", std::string(kHostOnlyIf) +
+                               "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
+                               "GUID:            786f6276-656e-4074-8000-0a0027000001\r\n"
+                               "DHCP:            Disabled\r\n"
+                               "IPAddress:       192.168.56.1\r\n"
+                               "NetworkMask:     255.255.255.0\r\n"
+                               "Status:          Up\r\n"}},
+     Dm::kStandIn,
+     {{"Host network", "FAIL", "2 host-only adapters are named \"VirtualBox Host-Only Ethernet Adapter\""}},
+     {"Remove all but one of them in VirtualBox's Host Network Manager"}},
+    {"the host-only adapter down", nullptr, VBox::kMsi, {},
+     {{"list hostonlyifs", [] {
+         std::string t = kHostOnlyIf;
+         t.replace(t.find("Status:          Up"), 19, "Status:          Down");
+         return t;
+       }()}},
+     Dm::kStandIn, {{"Host network", "FAIL", "is Down: the machine gets no address and start.sh fails"}},
+     {"ncpa.cpl"}},
+    {"memory integrity with VirtualBox 5.2", nullptr, VBox::kMsi, {}, {{"--version", "5.2.44r139111\r\n"}},
+     Dm::kStandIn,
+     {{"Virtualization", "FAIL", "memory integrity (core isolation) is on"}},
+     {"turn memory integrity off (Windows Security > Device security > Core isolation)"}, {}, true},
+    {"boot2docker.iso seeded by the launcher",
+     [](Root& r) { WriteFile(r.At("app\\boot2docker.iso"), "CD001"); }, VBox::kMsi, {}, {}, Dm::kStandIn,
+     {{"Docker machine", "ok", "the launcher copies"}}},
+    {"boot2docker.iso cached",
+     [](Root& r) { WriteFile(r.At(kStore + "\\cache\\boot2docker.iso"), "CD001"); }, VBox::kMsi, {}, {},
+     Dm::kStandIn, {{"Docker machine", "ok", "start.sh creates it from"}}},
     {"moved machine",
+     [](Root& r) { AddMachine(r, {Join(r.dir(), "old\\data\\storage")}); }, VBox::kMsi, {}, Registered(),
+     Dm::kReal,
+     {{"Docker machine", "FAIL", "old\\data\\storage): the root folder has moved"}},
+     {"Give the drive its old letter again (Disk Management), or move the root folder back to "},
+     {"docker-machine rm"}},
+    {"machine running", [](Root& r) { AddMachine(r); }, VBox::kMsi, {}, Registered(), Dm::kReal,
+     {{"Docker machine", "ok", "machine \"default\": Running"},
+      {"VirtualBox VM", "ok", "VirtualBox knows the machine \"default\" (running)"},
+      {"Certificates", "ok", "valid until 2029-11-30"},
+      {"Host network", "ok", "is ready for it"}}},
+    {"VirtualBox no longer knows the machine", [](Root& r) { AddMachine(r); }, VBox::kMsi, {},
+     {{"list vms", ""}}, Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "VirtualBox no longer knows the machine \"default\""}},
+     {"Register it again: \""}, {"docker-machine rm"}},
+    {"another VM holds the machine's name", [](Root& r) { AddMachine(r); }, VBox::kMsi, {},
+     {{"list vms", kVmList},
+      {"showvminfo default --machinereadable",
+       ShowVmInfo("C:\\users\\ann\\VirtualBox VMs\\default\\default.vbox", "poweroff")}},
+     Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "another VirtualBox machine holds the name \"default\""},
+      {"Docker machine", "ok", "machine \"default\": Stopped"}},
+     {"modifyvm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11 --name \"default-other\""}},
+    {"the VM starts and dies",
      [](Root& r) {
-       WriteFile(r.At("data\\storage\\machines\\default\\config.json"), MachineConfig("Q:\\old\\data\\storage"));
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"),
+                 "00:00:00.412345 VirtualBox VM 6.1.26 r145957 win.amd64 (Jul 29 2021 12:59:39) release log\r\n"
+                 "00:00:00.652000 VMSetError: VT-x is disabled in the BIOS for all CPU modes "
+                 "(VERR_VMX_MSR_ALL_VMX_DISABLED).\r\n"
+                 "00:00:00.660000 Power up failed (vrc=VERR_VMX_MSR_ALL_VMX_DISABLED, rc=E_FAIL (0X80004005))\r\n");
      },
-     VBox::kMsi, {},
-     {{"Docker machine", "FAIL", "the machine \"default\" was created in another place (Q:\\old\\data\\storage)"}}},
-    {"machine in place",
+     VBox::kMsi, {}, Registered("aborted"), Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "died while it started (VBox.log: Power up failed (vrc=VERR_VMX_MSR_ALL_VMX_DISABLED"}},
+     {"Enable Intel VT-x or AMD-V"}},
+    {"the machine's host-only adapter gone", [](Root& r) { AddMachine(r); }, VBox::kMsi, {},
+     Registered("poweroff", "VirtualBox Host-Only Ethernet Adapter #4"), Dm::kReal,
+     {{"Host network", "warn", "the machine's host-only adapter \"VirtualBox Host-Only Ethernet Adapter #4\" no longer exists"}},
+     {"docker-machine gives the machine a new adapter"}},
+    {"certificates expired",
      [](Root& r) {
-       WriteFile(r.At("data\\storage\\machines\\default\\config.json"), MachineConfig(r.At("data\\storage")));
+       AddMachine(r);
+       // As an old CA leaves it: docker-machine's expire after three years.
+       WriteFile(r.At(kStore + "\\certs\\ca.pem"), kExpiredPem);
      },
-     VBox::kMsi, {{"DM_STANDIN_STDOUT", "Running"}},
-     {{"Docker machine", "ok", "machine \"default\": Running"}}},
-};
+     VBox::kMsi, {}, Registered(), Dm::kReal,
+     {{"Certificates", "FAIL", "ca.pem expired on 2022-08-16"}},
+     {"docker-machine regenerate-certs --client-certs -f default"}},
+    {"a certificate for another address",
+     [](Root& r) {
+       AddMachine(r);
+       std::string config = ReadFile(r.At(kMachine + "\\config.json"));
+       config.replace(config.find("192.168.99.100"), 14, "192.168.99.101");
+       WriteFile(r.At(kMachine + "\\config.json"), config);
+     },
+     VBox::kMsi, {}, Registered(), Dm::kReal,
+     {{"Certificates", "FAIL", "was made for 192.168.99.100, but the machine's address is now 192.168.99.101"}},
+     {"docker-machine regenerate-certs -f default"}},
+    {"the machine made without the proxy",
+     [](Root& r) { AddMachine(r, {"", "192.168.99.1/24", false}); }, VBox::kMsi, {},
+     Registered(), Dm::kReal,
+     {{"Proxy", "warn", "HTTP_PROXY is set (environment), but the machine \"default\" was made without it"}},
+     {"then run docker-machine provision default."}},
+    {"the machine's network collides with a host network",
+     [](Root& r) { AddMachine(r, {"", HostNetworkHere()}); }, VBox::kMsi, {}, Registered(),
+     Dm::kReal, {{"Host network", "FAIL", "was created with the host-only network"}}, {"Driver.HostOnlyCIDR"}, {},
+     false, true},
+  };
+}
 
-class DoctorE2e : public ::testing::TestWithParam<Case> {};
+// Every file of the folder, or "<none>".
+std::map<std::string, std::string> SnapshotIfAny(const std::string& path) {
+  if (!std::filesystem::exists(FsPath(path))) return {{"", "<none>"}};
+  return Snapshot(path);
+}
 
-TEST_P(DoctorE2e, VerdictsStatusAndAnUntouchedRoot) {
-  const Case& c = GetParam();
+std::string Slug(const std::string& name) {
+  std::string out;
+  for (char ch : name) out += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+  return out;
+}
+
+// One table, run in order: some rows set machine-wide registry values of the
+// prefix, which every doctor running beside them would read.
+TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
+  const std::string real = RealDockerMachine();
+  const std::string host_network = HostNetworkHere();
+  const std::string profile = std::getenv("USERPROFILE") ? std::getenv("USERPROFILE") : "";
+  for (const Case& c : Cases()) {
+    SCOPED_TRACE(c.name);
+    if (c.dm == Dm::kReal && real.empty()) {
+      std::printf("skipped \"%s\": no docker-machine.exe in /work/shared/tools/docker-machine\n", c.name);
+      continue;
+    }
+    Root root(Slug(c.name));
+    root.AddApp();
+    std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+    if (c.dm == Dm::kReal) {
+      std::filesystem::copy_file(FsPath(real), FsPath(root.At("app\\docker-machine.exe")),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+    if (c.needs_host_network && host_network.empty()) {
+      std::printf("skipped \"%s\": no network adapter here\n", c.name);
+      continue;
+    }
+    if (c.setup) c.setup(root);
+    if (::testing::Test::HasFatalFailure()) return;
+
+    Env env = c.env;
+    auto set = [&](const std::string& name, const std::string& value) {
+      if (std::none_of(env.begin(), env.end(), [&](const auto& v) { return v.first == name; })) {
+        env.emplace_back(name, value);
+      }
+    };
+    set("DM_STANDIN_STDOUT", "docker-machine version 0.16.1, build cce350d7");
+    set("HTTP_PROXY", kClosedProxy);
+    set("HTTPS_PROXY", kClosedProxy);
+    set("MACHINE_BUGSNAG_API_TOKEN", "no-report");
+    set("VIRTUALBOX_NO_VTX_CHECK", "1");
+    // The canned answers of VBoxManage.
+    const std::string answers = Join(root.dir(), "vboxmanage-answers");
+    std::vector<Answer> all = {{"--version", "6.1.26r145957\r\n"}, {"list hostonlyifs", kHostOnlyIf},
+                               {"list vms", ""}};
+    for (const Answer& a : c.answers) {
+      std::erase_if(all, [&](const Answer& b) { return b.args == a.args; });
+      all.push_back(a);
+    }
+    for (Answer a : all) {
+      if (a.out.starts_with("@CFG@")) {  // Registered(): the settings file of this root
+        const std::string rest = a.out.substr(5);
+        const size_t at = rest.find('@');
+        a.out = ShowVmInfo(root.At(kVboxFile), rest.substr(0, at), rest.substr(at + 1));
+      }
+      WriteFile(Join(answers, a.args + ".out"), a.out);
+      if (a.exit != 0) WriteFile(Join(answers, a.args + ".exit"), std::to_string(a.exit));
+      if (!a.err.empty()) WriteFile(Join(answers, a.args + ".err"), a.err);
+    }
+    env.emplace_back("VBOXMANAGE_STANDIN_ANSWERS", answers);
+
+    std::optional<ScopedInstallDir> registry;
+    std::optional<ScopedMachineValue> integrity;
+    if (c.vbox != VBox::kNone) {
+      const std::string dir = AddVirtualBox(root);
+      if (c.vbox == VBox::kMsi) env.emplace_back("VBOX_MSI_INSTALL_PATH", dir);
+      if (c.vbox == VBox::kInstall) env.emplace_back("VBOX_INSTALL_PATH", dir);
+      if (c.vbox == VBox::kStaleMsi) env.emplace_back("VBOX_MSI_INSTALL_PATH", Join(root.dir(), "Old VirtualBox\\"));
+      if (c.vbox == VBox::kRegistry || c.vbox == VBox::kStaleMsi) registry.emplace(dir);
+    }
+    if (c.memory_integrity) {
+      integrity.emplace(L"SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity",
+                        L"Enabled", 1);
+    }
+
+    const auto before = Snapshot(root.path());
+    const auto docker_before = SnapshotIfAny(Join(profile, ".docker"));
+    const auto vbox_before = SnapshotIfAny(Join(profile, ".VirtualBox"));
+    std::filesystem::remove(FsPath(root.Report()));
+    DoctorRun run = RunDoctor(root, env);
+    registry.reset();
+    integrity.reset();
+    EXPECT_EQ(Snapshot(root.path()), before) << "the root folder changed";
+    EXPECT_EQ(SnapshotIfAny(Join(profile, ".docker")), docker_before) << "the user's .docker folder changed";
+    EXPECT_EQ(SnapshotIfAny(Join(profile, ".VirtualBox")), vbox_before) << "the user's .VirtualBox folder changed";
+    // VBoxManage was only asked.
+    for (const Block& b : ParseReport(ReadFile(root.Report()))) {
+      if (b.program != "vboxmanage") continue;
+      const std::vector<std::string> args = b.All("arg");
+      const std::string first = args.empty() ? "" : args.front();
+      EXPECT_TRUE(first == "--version" || first == "list" || first == "showvminfo") << "VBoxManage " << first;
+    }
+
+    bool fails = VirtualizationFailsHere();
+    for (const auto& [check, verdict, text] : c.want) {
+      const std::string line = VerdictLine(run.out, check);
+      EXPECT_EQ(Verdict(line), verdict) << line << "\n" << run.out;
+      EXPECT_NE(line.find(text), std::string::npos) << text << "\n" << run.out;
+    }
+    for (const std::string& fix : c.fixes) {
+      bool found = false;
+      for (size_t at = run.out.find("        fix: "); at != std::string::npos;
+           at = run.out.find("        fix: ", at + 1)) {
+        found = found || run.out.substr(at, run.out.find('\n', at) - at).find(fix) != std::string::npos;
+      }
+      EXPECT_TRUE(found) << "no fix with " << fix << "\n" << run.out;
+    }
+    for (const char* check : {"Layout", "Configuration", "Root folder", "VirtualBox", "Host network", "Proxy",
+                              "Virtualization", "Docker machine", "VirtualBox VM", "Certificates"}) {
+      fails = fails || Verdict(VerdictLine(run.out, check)) == "FAIL";
+    }
+    for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
+    EXPECT_EQ(run.out.find("docker-machine rm"), std::string::npos) << run.out;
+    EXPECT_EQ(run.status, fails ? 1u : 0u) << run.out;
+    // The summary comes last, after every check's line.
+    EXPECT_LT(run.out.find("  Certificates  "), run.out.rfind("\n\n")) << run.out;
+  }
+}
+
+TEST(DoctorVerboseE2e, CommandsAndTheirAnswersMasked) {
   Root root;
   root.AddApp();
   std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
-  if (c.setup) c.setup(root);
-
-  Env env = c.env;
-  if (std::none_of(env.begin(), env.end(), [](const auto& v) { return v.first == "DM_STANDIN_STDOUT"; })) {
-    env.emplace_back("DM_STANDIN_STDOUT", "docker-machine version 0.16.1, build cce350d7");
-  }
-  std::optional<ScopedInstallDir> registry;
-  if (c.vbox != VBox::kNone) {
-    const std::string dir = AddVirtualBox(root);
-    if (c.vbox == VBox::kMsi) env.emplace_back("VBOX_MSI_INSTALL_PATH", dir);
-    if (c.vbox == VBox::kInstall) env.emplace_back("VBOX_INSTALL_PATH", dir);
-    if (c.vbox == VBox::kRegistry) registry.emplace(dir);
-  }
-
-  const auto before = Snapshot(root.path());
-  DoctorRun run = RunDoctor(root, env);
-  registry.reset();
-  EXPECT_EQ(Snapshot(root.path()), before) << "the root folder changed";
-
-  bool fails = VirtualizationFailsHere();
-  for (const auto& [check, verdict, text] : c.want) {
-    const std::string line = VerdictLine(run.out, check);
-    EXPECT_EQ(Verdict(line), verdict) << line << "\n" << run.out;
-    EXPECT_NE(line.find(text), std::string::npos) << text << "\n" << run.out;
-  }
-  for (const char* check : {"Layout", "Configuration", "Root folder", "VirtualBox", "Host network", "Proxy",
-                            "Virtualization", "Docker machine"}) {
-    fails = fails || Verdict(VerdictLine(run.out, check)) == "FAIL";
-  }
-  for (const std::string& text : c.absent) EXPECT_EQ(run.out.find(text), std::string::npos) << text;
-  EXPECT_EQ(run.status, fails ? 1u : 0u) << run.out;
+  const std::string dir = AddVirtualBox(root);
+  DoctorRun run = RunDoctor(root,
+                            {{"VBOX_MSI_INSTALL_PATH", dir},
+                             {"DM_STANDIN_STDOUT", "docker-machine version 0.16.1, proxy http://ann:Zq4ssWord@p:3128"}},
+                            "--verbose");
+  EXPECT_NE(run.out.find("> " + dir + "VBoxManage.exe --version\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("exit status 0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("docker-machine.exe version\n"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("Zq4ssWord"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("http://ann:xxxxx@p:3128"), std::string::npos) << run.out;
 }
-
-INSTANTIATE_TEST_SUITE_P(Roots, DoctorE2e, ::testing::ValuesIn(kCases), [](const auto& info) {
-  std::string name;
-  for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-  return name;
-});
 
 TEST(DoctorJsonE2e, OneDocumentWithEveryCheck) {
   Root root;

@@ -14,13 +14,21 @@
 // `convertfromraw stdin` reads the whole disk from standard input (the
 // report's stdin_bytes=). Every other command of docker-machine succeeds
 // silently, except `startvm`, which fails: no virtual machine runs here.
+//
+// With VBOXMANAGE_STANDIN_ANSWERS=<folder> it answers from canned files
+// instead: for the arguments joined by blanks, every character other than a
+// letter, digit, blank, '.', '-' or '_' written as '_', the file KEY.out is
+// its standard output, KEY.err its standard error and KEY.exit its exit
+// code (0 when missing; without KEY.out and KEY.exit, 1).
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -240,11 +248,55 @@ int Stateful(const Args& args, const std::wstring& folder, standin::Report& repo
   // controlvm, ...: done, silently.
   state.Save();
   return status;
+// The canned answer of the folder named by VBOXMANAGE_STANDIN_ANSWERS, the
+// arguments reported as always; -1 when the variable is unset.
+int AnswerFromFolder() {
+  const std::wstring folder = standin::Env(L"VBOXMANAGE_STANDIN_ANSWERS");
+  if (folder.empty()) return -1;
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  std::string key;
+  standin::Report report("vboxmanage");
+  for (int i = 1; argv != nullptr && i < argc; ++i) {
+    const std::string arg = standin::Utf8(argv[i]);
+    report.Add("arg", arg);
+    if (!key.empty()) key += ' ';
+    for (char c : arg) {
+      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                         c == '.' || c == '-' || c == '_';
+      key += plain ? c : '_';
+    }
+  }
+  LocalFree(argv);
+  report.AddProcessFacts();
+  const std::string base = standin::Utf8(folder) + "\\" + key;
+  auto read = [](const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+  };
+  std::string out, err, exit_text;
+  const bool has_out = read(base + ".out", &out);
+  const bool has_exit = read(base + ".exit", &exit_text);
+  read(base + ".err", &err);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  std::fwrite(err.data(), 1, err.size(), stderr);
+  std::fflush(stderr);
+  // The report goes to its file only: standard output is the answer, read
+  // by programs that parse it.
+  report.Write(false);
+  if (!has_out && !has_exit) return 1;
+  return has_exit ? std::atoi(exit_text.c_str()) : 0;
 }
 
 }  // namespace
 
 int main() {
+  if (const int code = AnswerFromFolder(); code >= 0) return code;
   int argc = 0;
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   std::vector<std::string> args;

@@ -1,0 +1,91 @@
+// Everything the doctor's verdicts are decided from, gathered beforehand by
+// the thin platform layer (gather.h): the root folder as the launcher reads
+// it, environment values, files, each program's answer, registry values,
+// services, network adapters, the volume and the processor. The verdicts
+// (verdicts.h) read only this record, so each one can be tried on a record
+// written by hand.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doctor/adapters.h"
+#include "doctor/cpu.h"
+#include "doctor/service.h"
+#include "doctor/volume.h"
+#include "toolbox/machine_settings.h"
+#include "nomadkit/root_reader.h"
+
+namespace doctor {
+
+// What became of one program the doctor ran.
+struct ProgramRun {
+  std::string check;              // the check that asked
+  std::string program;            // its full path
+  std::vector<std::string> args;
+  std::uint32_t exit_code = 0;
+  std::string out;                // standard output, white space trimmed at both ends
+  std::string err;                // standard error, likewise
+  std::string failure;            // the runner's text when it did not end with 0; empty otherwise
+
+  bool ok() const { return failure.empty(); }
+};
+
+// A path as the doctor found it. bytes holds the file's content when it was
+// asked for and could be read (at most a limit, the end of long logs).
+struct FileFact {
+  bool file = false;
+  bool folder = false;
+  std::optional<std::string> bytes;
+  std::string read_error;
+};
+
+struct Facts {
+  nomadkit::RootReading root;
+  toolbox::config settings;
+
+  // Inherited environment variables, by their name in upper case; unset
+  // ones are absent.
+  std::map<std::string, std::string> env;
+  // By path as the doctor built it.
+  std::map<std::string, FileFact> files;
+  std::vector<ProgramRun> runs;
+  // HKEY_LOCAL_MACHINE values, by "KEY\name".
+  std::map<std::string, std::string> registry_texts;
+  std::map<std::string, std::uint32_t> registry_numbers;
+  // Services by name.
+  std::map<std::string, ServiceState> services;
+
+  std::vector<Adapter> adapters;
+  std::optional<VolumeInfo> volume;
+  std::string volume_error;
+  Tristate hypervisor = Tristate::kUnknown;  // CPUID's hypervisor bit
+  Tristate firmware = Tristate::kUnknown;    // virtualization enabled in the firmware
+  std::int64_t now = 0;                      // seconds since 1970, UTC
+
+  // Look-ups; nullptr / nullopt / false for what was not gathered.
+  std::optional<std::string> Env(std::string_view name) const;
+  const FileFact* File(const std::string& path) const;
+  bool IsFile(const std::string& path) const;
+  bool IsFolder(const std::string& path) const;
+  const std::string* Bytes(const std::string& path) const;
+  const ProgramRun* Ran(const std::string& program, const std::vector<std::string>& args) const;
+  std::optional<std::string> RegistryText(std::string_view key, std::string_view name) const;
+  std::optional<std::uint32_t> RegistryNumber(std::string_view key, std::string_view name) const;
+  ServiceState Service(const std::string& name) const;
+};
+
+// The registry keys and values the doctor reads.
+inline constexpr char kVirtualBoxKey[] = "SOFTWARE\\Oracle\\VirtualBox";
+inline constexpr char kDeviceGuardKey[] = "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard";
+inline constexpr char kMemoryIntegrityKey[] =
+    "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity";
+// VirtualBox's support driver: VBoxSup from 6.1 on, VBoxDrv before.
+inline constexpr const char* kVirtualBoxDrivers[] = {"VBoxSup", "VBoxDrv"};
+
+}  // namespace doctor

@@ -1,7 +1,0 @@
-#include "doctor/registry.h"
-
-namespace doctor {
-
-std::optional<std::string> ReadMachineText(std::string_view, std::string_view) { return std::nullopt; }
-
-}  // namespace doctor

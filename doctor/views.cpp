@@ -1,0 +1,150 @@
+#include "doctor/views.h"
+
+#include "doctor/vbox_output.h"
+#include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/utl/file.h"
+#include "toolbox/image_cache.h"
+#include "toolbox/machine_env.h"
+#include "toolbox/machine_folders.h"
+
+namespace doctor {
+
+using nomadkit::utl::PathJoin;
+
+std::optional<Setting> LookUp(const Facts& f, std::string_view name) {
+  for (const auto& [key, value] : f.root.Cfg.Common.Env) {
+    if (nomadkit::sys::EqualFold(key, name)) return Setting{key, value, true};
+  }
+  if (auto value = f.Env(name)) return Setting{std::string(name), *value, false};
+  return std::nullopt;
+}
+
+std::string InfoPath(const Facts& f) { return PathJoin({f.root.RootPath, "nomadinfo.json"}); }
+
+std::vector<std::string> LayoutPaths(const Facts& f) {
+  const std::string& app = f.root.AppPath;
+  return {app, PathJoin({app, "git", "bin", "bash.exe"}), PathJoin({app, "start.sh"}),
+          PathJoin({app, "docker-machine.exe"}), PathJoin({app, "git", "post-install.bat"})};
+}
+
+std::string StoragePath(const Facts& f) { return toolbox::StorageFolder(f.root.DataPath); }
+std::string MachineDir(const Facts& f) { return PathJoin({StoragePath(f), "machines", f.settings.Machine.Name}); }
+std::string MachineConfigPath(const Facts& f) { return PathJoin({MachineDir(f), "config.json"}); }
+std::string DockerMachinePath(const Facts& f) { return PathJoin({f.root.AppPath, "docker-machine.exe"}); }
+std::string CachedIsoPath(const Facts& f) {
+  return PathJoin({toolbox::CacheFolder(f.root.DataPath), toolbox::kImageName});
+}
+std::string AppIsoPath(const Facts& f) { return PathJoin({f.root.AppPath, toolbox::kImageName}); }
+
+std::vector<std::string> CertificatePaths(const Facts& f) {
+  return {PathJoin({StoragePath(f), "certs", "ca.pem"}), PathJoin({StoragePath(f), "certs", "cert.pem"}),
+          PathJoin({MachineDir(f), "server.pem"})};
+}
+
+std::optional<MachineRecord> Machine(const Facts& f) {
+  const std::string* json = f.Bytes(MachineConfigPath(f));
+  if (json == nullptr) return std::nullopt;
+  auto [record, err] = ReadMachineRecord(*json);
+  if (err) return std::nullopt;
+  return record;
+}
+
+std::string VmName(const Facts& f) {
+  auto m = Machine(f);
+  return m && !m->MachineName.empty() ? m->MachineName : f.settings.Machine.Name;
+}
+
+StartShVirtualBox VirtualBoxForStartSh(const Facts& f) {
+  StartShVirtualBox v;
+  for (const char* name : {"VBOX_MSI_INSTALL_PATH", "VBOX_INSTALL_PATH"}) {
+    auto s = LookUp(f, name);
+    if (!s || s->value.empty()) continue;
+    v.via = name;
+    v.dir = s->value;
+    break;
+  }
+  if (v.via.empty()) {
+    auto install = f.RegistryText(kVirtualBoxKey, "InstallDir");
+    if (!install || install->empty()) return v;
+    v.via = "the registry";
+    v.dir = *install;
+  }
+  v.backslash = v.dir.back() == '\\' || v.dir.back() == '/';
+  // The launcher passes InstallDir on with its separator.
+  if (v.via == "the registry" && !v.backslash) {
+    v.dir += "\\";
+    v.backslash = true;
+  }
+  v.manage = v.dir + "VBoxManage.exe";
+  return v;
+}
+
+std::vector<std::string> VBoxManageCandidates(const Facts& f) {
+  std::vector<std::string> out;
+  auto add = [&](std::string dir) {
+    if (dir.empty()) return;
+    if (dir.back() != '\\' && dir.back() != '/') dir += "\\";
+    std::string path = dir + "VBoxManage.exe";
+    for (const std::string& p : out) {
+      if (nomadkit::sys::EqualFold(p, path)) return;
+    }
+    out.push_back(std::move(path));
+  };
+  add(VirtualBoxForStartSh(f).dir);
+  add(f.RegistryText(kVirtualBoxKey, "InstallDir").value_or(""));
+  if (auto pf = f.Env("ProgramFiles"); pf && !pf->empty()) add(PathJoin({*pf, "Oracle", "VirtualBox"}));
+  return out;
+}
+
+std::optional<std::string> VBoxManageToAsk(const Facts& f) {
+  for (const std::string& path : VBoxManageCandidates(f)) {
+    if (f.IsFile(path)) return path;
+  }
+  return std::nullopt;
+}
+
+const ProgramRun* VBoxAnswer(const Facts& f, const std::vector<std::string>& args) {
+  auto manage = VBoxManageToAsk(f);
+  return manage ? f.Ran(*manage, args) : nullptr;
+}
+
+bool VmRegistered(const Facts& f) {
+  const ProgramRun* list = VBoxAnswer(f, {"list", "vms"});
+  if (list == nullptr || !list->ok()) return false;
+  const std::string name = VmName(f);
+  for (const RegisteredVm& vm : ParseVmList(list->out)) {
+    if (vm.name == name) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> ShowVmInfoArgs(const Facts& f) { return {"showvminfo", VmName(f), "--machinereadable"}; }
+
+std::vector<std::string> StatusArgs(const Facts& f) {
+  // docker-machine finds the machine where the launcher tells it to, given
+  // here as an option rather than through the environment.
+  return {"--storage-path", toolbox::StorageVariable(f.root.DataPath), "status", f.settings.Machine.Name};
+}
+
+std::string FolderOf(std::string_view path) {
+  const std::size_t sep = path.find_last_of("\\/");
+  return sep == std::string_view::npos ? std::string() : std::string(path.substr(0, sep));
+}
+
+std::string DefaultVboxFile(const Facts& f) {
+  const std::string name = VmName(f);
+  return PathJoin({MachineDir(f), name, name + ".vbox"});
+}
+
+std::string VmLogsFolder(const Facts& f) {
+  if (const ProgramRun* info = VBoxAnswer(f, ShowVmInfoArgs(f)); info != nullptr && info->ok()) {
+    const auto values = ParseMachineReadable(info->out);
+    if (auto it = values.find("LogFldr"); it != values.end() && !it->second.empty()) return it->second;
+    if (auto it = values.find("CfgFile"); it != values.end() && !it->second.empty()) {
+      return PathJoin({FolderOf(it->second), "Logs"});
+    }
+  }
+  return PathJoin({FolderOf(DefaultVboxFile(f)), "Logs"});
+}
+
+}  // namespace doctor

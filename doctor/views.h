@@ -1,0 +1,79 @@
+// What the doctor looks at, derived from the facts gathered so far: the
+// paths of the machine's files, the VirtualBox that start.sh would find,
+// the settings the launcher would pass on. The gathering asks for what these
+// name, and the verdicts read them back, so both agree.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doctor/facts.h"
+#include "doctor/machine_record.h"
+
+namespace doctor {
+
+// The texts of NAME from the configuration's env (which the launcher sets
+// over the inherited environment) or else from the environment, the name
+// in any letter case; with where it came from.
+struct Setting {
+  std::string name;  // as written where it was found
+  std::string value;
+  bool from_config = false;
+};
+std::optional<Setting> LookUp(const Facts& f, std::string_view name);
+
+std::string InfoPath(const Facts& f);             // nomadinfo.json
+std::vector<std::string> LayoutPaths(const Facts& f);  // the application folder and its parts
+std::string StoragePath(const Facts& f);          // data\storage
+std::string MachineDir(const Facts& f);           // data\storage\machines\NAME
+std::string MachineConfigPath(const Facts& f);    // ...\config.json
+std::string DockerMachinePath(const Facts& f);    // app\docker-machine.exe
+std::string CachedIsoPath(const Facts& f);        // data\storage\cache\boot2docker.iso
+std::string AppIsoPath(const Facts& f);           // app\boot2docker.iso
+std::vector<std::string> CertificatePaths(const Facts& f);  // ca.pem, cert.pem, server.pem
+
+// The machine's config.json as read; nullopt when it is missing or unreadable.
+std::optional<MachineRecord> Machine(const Facts& f);
+// The VirtualBox machine's name: the recorded one, else the machine's.
+std::string VmName(const Facts& f);
+
+// How start.sh finds VBoxManage.exe: the folder of VBOX_MSI_INSTALL_PATH or
+// else VBOX_INSTALL_PATH, whichever is first set and not empty, with the file
+// name appended as it is; when neither is, the launcher passes the registry's
+// InstallDir on as VBOX_MSI_INSTALL_PATH.
+struct StartShVirtualBox {
+  std::string via;      // the variable, "the registry" or empty when nothing names a folder
+  std::string dir;      // as named
+  std::string manage;   // the path start.sh tries
+  bool backslash = true;  // dir ends with a separator
+};
+StartShVirtualBox VirtualBoxForStartSh(const Facts& f);
+
+// Where VirtualBox may be: start.sh's path, the registry's InstallDir, the
+// default installation folder; first the one start.sh tries.
+std::vector<std::string> VBoxManageCandidates(const Facts& f);
+// The first candidate that is a file: the VBoxManage.exe the doctor asks.
+std::optional<std::string> VBoxManageToAsk(const Facts& f);
+
+// The answer of VBoxManage to args, when the doctor asked it.
+const ProgramRun* VBoxAnswer(const Facts& f, const std::vector<std::string>& args);
+
+// Whether "VBoxManage list vms" named the machine's VM.
+bool VmRegistered(const Facts& f);
+
+// The arguments the doctor gives its programs.
+std::vector<std::string> ShowVmInfoArgs(const Facts& f);
+std::vector<std::string> StatusArgs(const Facts& f);
+
+// The VirtualBox settings file of the machine where docker-machine creates
+// it (<machine dir>\NAME\NAME.vbox), and its logs folder: LogFldr of
+// showvminfo when VirtualBox knows the machine, else beside that file.
+std::string DefaultVboxFile(const Facts& f);
+std::string VmLogsFolder(const Facts& f);
+
+// The folder part of a Windows path ("D:\a\b.vbox" -> "D:\a").
+std::string FolderOf(std::string_view path);
+
+}  // namespace doctor
