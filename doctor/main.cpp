@@ -14,6 +14,9 @@
 #include "doctor/checks.h"
 #include "doctor/console.h"
 #include "doctor/report.h"
+#include "nomadkit/console/exit_status.h"
+#include "nomadkit/console/interrupt.h"
+#include "nomadkit/console/window.h"
 #include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/root_reader.h"
@@ -45,8 +48,8 @@ void MaskSecrets(const nomadkit::RootReading& r, Report* report) {
 
 int Main(int argc, char** argv) {
   nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
-  ExitOnInterrupt();
-  const bool alone = AloneOnConsole();
+  nomadkit::console::ExitOnInterrupt();
+  const bool alone = nomadkit::console::AloneOnConsole();
   bool json = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -54,17 +57,17 @@ int Main(int argc, char** argv) {
       json = true;
     } else if (arg == "--help" || arg == "-h" || arg == "/?") {
       WriteOut(kUsage);
-      return 0;
+      return nomadkit::console::kExitOk;
     } else {
       WriteOut(std::string("unknown option ") + std::string(arg) + "\n" + kUsage);
-      return 1;
+      return nomadkit::console::kExitFailure;
     }
   }
 
   auto [root, err] = nomadkit::ProgramRootPath();
   if (err) {
     WriteOut("quayshell-doctor: cannot find its own folder: " + err.message() + "\n");
-    return 1;
+    return nomadkit::console::kExitFailure;
   }
   Context ctx;
   ReadContext(root, &ctx);
@@ -85,7 +88,7 @@ int Main(int argc, char** argv) {
 
   WriteOut(json ? FormatJson(report) : FormatText(report));
   // Double-clicked, the window would close with the report in it.
-  if (alone && !json) WaitForEnter("\nPress Enter to close this window.\n");
+  if (alone && !json) nomadkit::console::WaitForEnter("\nPress Enter to close this window.\n");
   return ExitStatus(report);
 }
 

@@ -8,6 +8,8 @@
 
 #include "launcher/machine_settings.h"
 #include "launcher/shell.h"
+#include "nomadkit/console/exit_status.h"
+#include "nomadkit/console/interrupt.h"
 #include "nomadkit/fatal.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/proc/exec.h"
@@ -53,7 +55,7 @@ void ExitAction(const config& cfg) {
 
 int Main() {
   nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
-  ExitOnInterrupt();
+  nomadkit::console::ExitOnInterrupt();
 
   config cfg;
   auto [app, err] = nomadkit::NewWithCfg("quayshell", "Docker Toolbox", &cfg);
@@ -104,7 +106,7 @@ int Main() {
   }
 
   ExitAction(cfg);
-  return 0;
+  return nomadkit::console::kExitOk;
 }
 
 }  // namespace
