@@ -11,7 +11,17 @@
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/interrupt.h"
 #include "nomadkit/console/json_string.h"
+#include "nomadkit/console/writer.h"
+#include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/utf8.h"
+#include "nomadkit/testing/temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace nomadkit::console {
 namespace {
@@ -123,6 +133,90 @@ TEST(ChildOutputTest, TheProcessCodePage) {
 #endif
   EXPECT_EQ(ChildOutputText("f\xc3\xbcr"), "f\xc3\xbcr");
 }
+
+// --- the writer -----------------------------------------------------------------
+
+// Standard error pointed at a file for the life of the object.
+class ErrToFile {
+ public:
+  explicit ErrToFile(const std::string& path) {
+#ifdef _WIN32
+    saved_ = GetStdHandle(STD_ERROR_HANDLE);
+    file_ = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+    SetStdHandle(STD_ERROR_HANDLE, file_);
+#else
+    saved_ = dup(STDERR_FILENO);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, STDERR_FILENO);
+    close(fd);
+#endif
+  }
+  ~ErrToFile() {
+#ifdef _WIN32
+    SetStdHandle(STD_ERROR_HANDLE, saved_);
+    CloseHandle(file_);
+#else
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+#endif
+  }
+  ErrToFile(const ErrToFile&) = delete;
+  ErrToFile& operator=(const ErrToFile&) = delete;
+
+ private:
+#ifdef _WIN32
+  HANDLE saved_ = nullptr;
+  HANDLE file_ = nullptr;
+#else
+  int saved_ = -1;
+#endif
+};
+
+// A file or a pipe gets the bytes given, whatever they are: a byte that is
+// not UTF-8 is neither dropped nor replaced, and no CR is added.
+TEST(WriterTest, AFileGetsTheBytesUnchanged) {
+  testutil::TempDir dir("console writer");
+  const std::string path = dir.Join("err.txt");
+  const std::string text = "f\xFCr \xC3\xA4\n\0x\r\n"s;
+  {
+    ErrToFile redirect(path);
+    ASSERT_FALSE(Write(Stream::kErr, text));
+  }
+  EXPECT_EQ(sys::ReadFile(path).value, text);
+}
+
+#ifdef _WIN32
+// A console gets characters: UTF-8 as the characters it encodes, a byte that
+// is not UTF-8 as U+FFFD, a character beyond U+FFFF whole, the text after it
+// all there.
+TEST(WriterTest, AConsoleGetsEveryCharacter) {
+  auto create = [] {
+    return CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     CONSOLE_TEXTMODE_BUFFER, nullptr);
+  };
+  HANDLE screen = create();
+  if (screen == INVALID_HANDLE_VALUE) {
+    // Without a usable console (Wine, started without one), one of the
+    // test's own.
+    FreeConsole();
+    AllocConsole();
+    screen = create();
+  }
+  ASSERT_NE(screen, INVALID_HANDLE_VALUE) << GetLastError();
+  HANDLE saved = GetStdHandle(STD_OUTPUT_HANDLE);
+  SetStdHandle(STD_OUTPUT_HANDLE, screen);
+  const Error err = Write(Stream::kOut, "f\xFCr \xC3\xA4 \xF0\x9F\x98\x80 \xE2\x82 end");
+  SetStdHandle(STD_OUTPUT_HANDLE, saved);
+  EXPECT_FALSE(err) << err.message();
+  wchar_t row[32] = {};
+  DWORD n = 0;
+  ReadConsoleOutputCharacterW(screen, row, 32, COORD{0, 0}, &n);
+  CloseHandle(screen);
+  std::wstring shown(row, n);
+  shown.erase(shown.find_last_not_of(L' ') + 1);
+  EXPECT_EQ(shown, L"f\uFFFDr \u00E4 \xD83D\xDE00 \uFFFD\uFFFD end");
+}
+#endif
 
 // --- Ctrl+C -------------------------------------------------------------------
 

@@ -1,7 +1,9 @@
-// quayshell-doctor.exe writing to a console and to a file when its report
-// holds text that is not UTF-8 (a Latin-1 byte, as Notepad's "ANSI" saves
-// it, in nomadinfo.json and quayshell.yml): the console shows the whole
-// report, the byte as U+FFFD, and --json is a valid JSON document.
+// Text on its way between the programs and a console. quayshell-doctor.exe
+// writing to a console and to a file when its report holds text that is not
+// UTF-8 (a Latin-1 byte, as Notepad's "ANSI" saves it, in nomadinfo.json and
+// quayshell.yml): the console shows the whole report, the byte as U+FFFD,
+// and --json is a valid JSON document. And a secret that cmd echoes in the
+// console's code page, which reaches the log as the secret it is: masked.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -226,6 +228,26 @@ TEST_F(Latin1Root, JsonIsAValidDocument) {
     }
   }
   EXPECT_TRUE(found) << out;
+}
+
+// Git's post-install script fails after cmd echoed a secret with a letter
+// beyond ASCII: cmd writes it in the console's code page, the launcher reads
+// it in that code page, and the log's mask finds it.
+TEST(ChildOutputE2e, ASecretCmdEchoesInTheConsoleCodePageIsMasked) {
+  Root root;
+  root.AddApp();
+  root.AddPostInstall(1, std::nullopt, {}, "%DB_PASSWORD%");
+  root.Config("common:\n  env:\n    DB_PASSWORD: P\xC3\xA4sswort-2019\n");  // Pässwort-2019
+  // A console of its own, whose code page cmd writes in, as a user's window.
+  Outcome out = RunLauncher(root, {.console_flags = CREATE_NEW_CONSOLE});
+  EXPECT_EQ(out.status, 1u) << out.Describe();
+  const std::string log = ReadFile(root.At("log\\quayshell.log"));
+  const LogEntry* fatal = out.Find("FTL", "Cannot initialize git");
+  ASSERT_NE(fatal, nullptr) << out.Describe();
+  EXPECT_NE(fatal->error.find("xxxxx"), std::string::npos) << log;
+  for (const char* leak : {"sswort", "\xEF\xBF\xBD"}) {
+    EXPECT_EQ(log.find(leak), std::string::npos) << leak << "\n" << log;
+  }
 }
 
 }  // namespace
