@@ -1,5 +1,8 @@
 #include "nomadkit/sys/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace nomadkit::sys {
 
 std::size_t DecodeUtf8(std::string_view s, char32_t* code_point) {
@@ -53,8 +56,18 @@ void AppendUtf8(char32_t cp, std::string& out) {
 bool IsValidUtf8(std::string_view s) {
   char32_t cp;
   for (std::size_t i = 0; i < s.size();) {
+    // ASCII, most of any text, eight bytes at a time and without a call: a
+    // child's output may be hundreds of megabytes.
+    std::uint64_t word;
+    if (i + sizeof word <= s.size()) {
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;  // ASCII, most of any text, without a call
+      ++i;
       continue;
     }
     const std::size_t len = DecodeUtf8(s.substr(i), &cp);

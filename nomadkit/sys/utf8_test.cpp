@@ -71,6 +71,9 @@ TEST(LenientUtf8Test, BadBytesBecomeReplacementCharacters) {
       {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
       {"five-byte form", "\xF8\x88", u"\uFFFD\uFFFD"},
       {"bad byte before a good sequence", "\xC3\xC3\xA4", u"\uFFFD\u00E4"},
+      {"bad byte after a long ASCII run", "0123456789abcdef\xFFtail", u"0123456789abcdef\uFFFDtail"},
+      {"sequence across an eight-byte step", "0123456\xC3\xA4" "89abcdef", u"0123456\u00E4" "89abcdef"},
+      {"cut sequence at the end of a long text", "0123456789abcdef\xE2\x82", u"0123456789abcdef\uFFFD\uFFFD"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LenientUtf16(c.bytes), c.utf16) << c.name;
