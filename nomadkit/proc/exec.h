@@ -74,8 +74,8 @@ namespace detail {
 
 // The platform half of Cmd (exec_win32.cpp / exec_posix.cpp): resolves and
 // starts the program, waits, and fills result->ExitCode and the raw bytes
-// of Stdout and Stderr, neither decoded nor trimmed. Returns the start or wait failure; a non-zero
-// exit code is not a failure here.
+// of Stdout and Stderr, neither decoded nor trimmed. Returns the start or
+// wait failure; a non-zero exit code is not a failure here.
 Error Run(const CmdOptions& options, CmdResult* result);
 
 // The failure of a program stopped at its time limit.
