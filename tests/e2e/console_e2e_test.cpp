@@ -230,6 +230,90 @@ TEST_F(Latin1Root, JsonIsAValidDocument) {
   EXPECT_TRUE(found) << out;
 }
 
+// The doctor double-clicked: a console window of its own, in which it is the
+// only program, so it waits for Enter with the whole report above the
+// prompt, the Latin-1 byte as U+FFFD.
+TEST_F(Latin1Root, DoubleClickedItShowsTheWholeReportAndWaitsForEnter) {
+  const std::string exe = root_.At("quayshell-doctor.exe");
+  std::wstring cmdline = Wide("\"" + exe + "\"");
+  std::wstring block = EnvironmentBlock(root_, {}, {L"VBOX_", L"DM_STANDIN_"});
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  const std::wstring cwd = Wide(root_.dir());
+  ASSERT_TRUE(CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NEW_CONSOLE, block.data(), cwd.c_str(), &si, &pi))
+      << GetLastError();
+  CloseHandle(pi.hThread);
+  const ULONGLONG deadline = GetTickCount64() + kDoctorTimeoutMs;
+  // The doctor asks whether it is alone on its console first thing: the test
+  // joins the console only once the doctor has gone further, when the
+  // Docker machine check has run docker-machine.
+  while (ReadFile(root_.Report()).find("[docker-machine]") == std::string::npos && GetTickCount64() < deadline) {
+    if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
+  }
+
+  // Then reads the console until the prompt shows (or the doctor ends
+  // without one), and presses Enter until the doctor ends: a key pressed
+  // before the doctor reads is flushed away.
+  FreeConsole();
+  std::wstring screen;
+  bool prompted = false;
+  while (GetTickCount64() < deadline) {
+    if (WaitForSingleObject(pi.hProcess, 50) == WAIT_OBJECT_0) break;
+    if (!AttachConsole(pi.dwProcessId)) continue;
+    HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!prompted && out != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(out, &info)) {
+      screen.clear();
+      std::wstring row(static_cast<std::size_t>(info.dwSize.X), L' ');
+      for (SHORT y = 0; y <= info.dwCursorPosition.Y; ++y) {
+        DWORD n = 0;
+        ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(row.size()), COORD{0, y}, &n);
+        screen += row.substr(0, n) + L"\n";
+      }
+      prompted = screen.find(L"Press Enter to close this window.") != std::wstring::npos;
+    }
+    if (prompted) {
+      HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+      INPUT_RECORD keys[2] = {};
+      for (int i = 0; i < 2; ++i) {
+        keys[i].EventType = KEY_EVENT;
+        keys[i].Event.KeyEvent.bKeyDown = i == 0;
+        keys[i].Event.KeyEvent.wRepeatCount = 1;
+        keys[i].Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+        keys[i].Event.KeyEvent.uChar.UnicodeChar = L'\r';
+      }
+      DWORD written = 0;
+      WriteConsoleInputW(in, keys, 2, &written);
+      CloseHandle(in);
+    }
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    FreeConsole();
+    if (prompted) WaitForSingleObject(pi.hProcess, 1000);
+  }
+  const bool ended = WaitForSingleObject(pi.hProcess, kDoctorTimeoutMs) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(pi.hProcess, 99);
+  DWORD status = 0;
+  GetExitCodeProcess(pi.hProcess, &status);
+  CloseHandle(pi.hProcess);
+  ASSERT_TRUE(prompted) << "no prompt on the doctor's console";
+  EXPECT_TRUE(ended) << "the doctor did not end after Enter";
+  EXPECT_EQ(status, 1u);  // Layout fails: nomadinfo.json cannot be read
+  std::string shown(screen.size(), '?');  // ASCII for the failure message
+  for (std::size_t i = 0; i < screen.size(); ++i) {
+    if (screen[i] < 0x80) shown[i] = static_cast<char>(screen[i]);
+  }
+  EXPECT_EQ(screen.rfind(L"quayshell-doctor ", 0), 0u) << shown;
+  for (const wchar_t* text : {L"  FAIL  Layout ", L"Configuration", L"Root folder", L"VirtualBox", L"Proxy",
+                              L"Docker machine", L" problem", L"fix: "}) {
+    EXPECT_NE(screen.find(text), std::wstring::npos) << shown;
+  }
+  EXPECT_NE(screen.find(L'\xFFFD'), std::wstring::npos) << shown;
+}
+
 // Git's post-install script fails after cmd echoed a secret with a letter
 // beyond ASCII: cmd writes it in the console's code page, the launcher reads
 // it in that code page, and the log's mask finds it.
