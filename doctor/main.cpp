@@ -19,6 +19,9 @@
 #include "doctor/gather.h"
 #include "doctor/report.h"
 #include "doctor/verdicts.h"
+#include "nomadkit/console/exit_status.h"
+#include "nomadkit/console/interrupt.h"
+#include "nomadkit/console/window.h"
 #include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/root_reader.h"
@@ -69,8 +72,8 @@ std::vector<CommandLog> CommandsOf(const Facts& f, std::string_view check, const
 
 int Main(int argc, char** argv) {
   nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
-  ExitOnInterrupt();
-  const bool alone = AloneOnConsole();
+  nomadkit::console::ExitOnInterrupt();
+  const bool alone = nomadkit::console::AloneOnConsole();
   bool json = false;
   bool verbose = false;
   for (int i = 1; i < argc; ++i) {
@@ -81,17 +84,17 @@ int Main(int argc, char** argv) {
       verbose = true;
     } else if (arg == "--help" || arg == "-h" || arg == "/?") {
       WriteOut(kUsage);
-      return 0;
+      return nomadkit::console::kExitOk;
     } else {
       WriteOut(std::string("unknown option ") + std::string(arg) + "\n" + kUsage);
-      return 1;
+      return nomadkit::console::kExitFailure;
     }
   }
 
   auto [root, err] = nomadkit::ProgramRootPath();
   if (err) {
     WriteOut("quayshell-doctor: cannot find its own folder: " + err.message() + "\n");
-    return 1;
+    return nomadkit::console::kExitFailure;
   }
   Facts facts;
   GatherRoot(root, &facts);
@@ -117,7 +120,7 @@ int Main(int argc, char** argv) {
   }
   WriteOut(json ? FormatJson(report) : FormatSummary(report));
   // Double-clicked, the window would close with the report in it.
-  if (alone && !json) WaitForEnter("\nPress Enter to close this window.\n");
+  if (alone && !json) nomadkit::console::WaitForEnter("\nPress Enter to close this window.\n");
   return ExitStatus(report);
 }
 

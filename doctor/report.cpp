@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "nomadkit/console/exit_status.h"
+#include "nomadkit/console/json_string.h"
 
 namespace doctor {
 namespace {
@@ -104,33 +106,8 @@ std::string FormatText(const Report& r) {
 
 namespace {
 
-// A JSON string: quotes, backslashes and control characters escaped, every
-// other byte as it is (the texts are UTF-8).
-std::string Quoted(std::string_view text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out = "\"";
-  for (char ch : text) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  return out + "\"";
-}
+// A JSON string, valid whatever bytes the text holds.
+std::string Quoted(std::string_view text) { return nomadkit::console::JsonString(text); }
 
 }  // namespace
 
@@ -176,6 +153,8 @@ std::string FormatJson(const Report& r) {
   return out + "}\n";
 }
 
-int ExitStatus(const Report& r) { return Worst(r) == Verdict::kFail ? 1 : 0; }
+int ExitStatus(const Report& r) {
+  return Worst(r) == Verdict::kFail ? nomadkit::console::kExitFailure : nomadkit::console::kExitOk;
+}
 
 }  // namespace doctor

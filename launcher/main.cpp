@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "launcher/shell.h"
+#include "nomadkit/console/exit_status.h"
+#include "nomadkit/console/interrupt.h"
 #include "nomadkit/fatal.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/proc/cmdline.h"
@@ -62,7 +64,7 @@ void SeedMachineImage(const nomadkit::App& app) {
 
 int Main() {
   nomadkit::sys::RestrictDllSearch();  // before anything can load a DLL
-  ExitOnInterrupt();
+  nomadkit::console::ExitOnInterrupt();
 
   config cfg;
   auto [app, err] = nomadkit::NewWithCfg("quayshell", "Docker Toolbox", &cfg);
@@ -125,7 +127,7 @@ int Main() {
   }
 
   ExitAction(cfg);
-  return 0;
+  return nomadkit::console::kExitOk;
 }
 
 }  // namespace

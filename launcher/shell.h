@@ -25,7 +25,7 @@ class Shell {
   //
   // From the start until Wait returns (or the Shell is destroyed), Ctrl+C and
   // Ctrl+Break do not end the launcher: the shell shares the console, gets
-  // them too and handles them itself.
+  // them too and handles them itself (nomadkit/console/interrupt.h).
   static nomadkit::Result<Shell> Start(std::string_view program, std::string_view cmdline,
                                        std::string_view dir);
 
@@ -39,12 +39,5 @@ class Shell {
   };
   std::unique_ptr<Process, ProcessDeleter> process_;  // null before Start
 };
-
-// Ctrl+C and Ctrl+Break (SIGINT elsewhere) end the process at once with
-// status 2 (no log entry, nothing more runs) except while a shell runs.
-// The handler is the launcher's own, not an inherited "ignore", so the
-// programs it starts still get the system's default handling. Closing the
-// console, logging off and shutting down keep the system's default handling.
-void ExitOnInterrupt();
 
 }  // namespace quayshell

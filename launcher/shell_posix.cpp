@@ -1,13 +1,12 @@
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <vector>
 
 #include "launcher/shell.h"
+#include "nomadkit/console/interrupt.h"
 #include "nomadkit/proc/cmdline.h"
 #include "nomadkit/sys/file_actions_posix.h"
 #include "nomadkit/sys/fs.h"
@@ -20,34 +19,14 @@ namespace quayshell {
 using nomadkit::Error;
 using nomadkit::Result;
 
-namespace {
-
-// True from just before the shell is started until it has ended.
-std::atomic<bool> shell_running{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "read in a signal handler");
-
-// The shell gets the same SIGINT from the terminal and handles it itself.
-void OnInterrupt(int) {
-  if (!shell_running.load()) _exit(2);
-}
-
-}  // namespace
-
-void ExitOnInterrupt() {
-  struct sigaction sa {};
-  sa.sa_handler = OnInterrupt;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-}
-
+// The shell gets the same SIGINT from the terminal and handles it itself:
+// from just before it is started until it has ended, SIGINT is the shell's.
 struct Shell::Process {
-  pid_t pid;
+  nomadkit::console::ChildTakesInterrupts interrupts;
+  pid_t pid = -1;
 };
 
-void Shell::ProcessDeleter::operator()(Process* process) const {
-  delete process;
-  shell_running = false;
-}
+void Shell::ProcessDeleter::operator()(Process* process) const { delete process; }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
   std::string path = nomadkit::sys::NativePath(program);
@@ -62,16 +41,14 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   nomadkit::sys::FileActions actions;
   std::string wd = nomadkit::sys::NativePath(dir);
   if (!wd.empty()) posix_spawn_file_actions_addchdir_np(actions.get(), wd.c_str());
-  pid_t pid = -1;
-  shell_running = true;
-  int rc = posix_spawn(&pid, path.c_str(), actions.get(), nullptr, argv.data(), environ);
+  std::unique_ptr<Process, ProcessDeleter> process(new Process);
+  int rc = posix_spawn(&process->pid, path.c_str(), actions.get(), nullptr, argv.data(), environ);
   if (rc != 0) {
-    shell_running = false;
     return {{}, Error("fork/exec " + std::string(program) + ": " +
                       nomadkit::sys::SystemMessage(static_cast<std::uint32_t>(rc)))};
   }
   Shell shell;
-  shell.process_.reset(new Process{pid});
+  shell.process_ = std::move(process);
   return {std::move(shell), {}};
 }
 

@@ -1,12 +1,12 @@
 #include <windows.h>
 
 #include <array>
-#include <atomic>
 #include <string_view>
 #include <vector>
 
 #include "launcher/console_plan.h"
 #include "launcher/shell.h"
+#include "nomadkit/console/interrupt.h"
 #include "nomadkit/dialog/msgbox.h"
 #include "nomadkit/sys/system_library_win32.h"
 #include "nomadkit/sys/handle_win32.h"
@@ -23,21 +23,6 @@ namespace {
 
 Error StartError(std::string_view program, const std::string& message) {
   return Error("fork/exec " + std::string(program) + ": " + message);
-}
-
-// True from just before the shell is created until it has ended.
-std::atomic<bool> shell_running{false};
-
-// Runs on a thread of its own that the system starts for the event.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT) {
-    // The shell shares the console and gets the same event: it is the
-    // shell's to handle (bash stops the command in front), not a reason to
-    // leave it without its launcher.
-    if (shell_running.load()) return TRUE;
-    ExitProcess(2);
-  }
-  return FALSE;  // close, log-off, shut-down: the system's default handling
 }
 
 const std::array<DWORD, 3> kStdIds = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
@@ -104,16 +89,15 @@ struct InheritableCopies {
 
 }  // namespace
 
-void ExitOnInterrupt() { SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
-
+// The shell shares the console and gets the same Ctrl+C: from just before it
+// is created until it has ended, the event is the shell's to handle (bash
+// stops the command in front), not a reason to leave it without its launcher.
 struct Shell::Process {
+  nomadkit::console::ChildTakesInterrupts interrupts;
   nomadkit::sys::ScopedHandle handle;
 };
 
-void Shell::ProcessDeleter::operator()(Process* process) const {
-  delete process;
-  shell_running = false;
-}
+void Shell::ProcessDeleter::operator()(Process* process) const { delete process; }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
   auto [wcmdline, cerr] = nomadkit::sys::Widen(cmdline);
@@ -173,7 +157,7 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   // with the normal handling. The launcher's own handler stays in place.
   SetConsoleCtrlHandler(nullptr, FALSE);
   // From here on a Ctrl+C belongs to the shell.
-  shell_running = true;
+  std::unique_ptr<Process, ProcessDeleter> process(new Process);
   // CreateProcessW may write into the command line: it gets the text's own
   // (NUL-terminated) buffer.
   PROCESS_INFORMATION pi{};
@@ -181,13 +165,11 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
                            nullptr, wdir.empty() ? nullptr : wdir.c_str(),
                            reinterpret_cast<STARTUPINFOW*>(&si), &pi);
   DWORD code = GetLastError();
-  if (!ok) {
-    shell_running = false;
-    return {{}, StartError(program, nomadkit::sys::SystemMessage(code))};
-  }
+  if (!ok) return {{}, StartError(program, nomadkit::sys::SystemMessage(code))};
   CloseHandle(pi.hThread);
+  process->handle = nomadkit::sys::ScopedHandle(pi.hProcess);
   Shell shell;
-  shell.process_.reset(new Process{nomadkit::sys::ScopedHandle(pi.hProcess)});
+  shell.process_ = std::move(process);
   return {std::move(shell), {}};
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "nomadkit/app_path.h"
+#include "nomadkit/console/exit_status.h"
 #include "nomadkit/root_reader.h"
 #include "nomadkit/loghook.h"
 #include "nomadkit/secrets.h"
@@ -28,7 +29,7 @@ void App::ErrorBox(std::string_view msg) const {
 
 void App::FatalBox(std::string_view msg) const {
   ErrorBox(msg);
-  std::_Exit(1);
+  std::_Exit(console::kExitFailure);
 }
 
 std::string App::extendPlaceholders(std::string_view value) const {

@@ -4,7 +4,7 @@
 
 #include "nomadkit/dialog/msgbox_error.h"
 #include "nomadkit/dialog/msgbox.h"
-#include "nomadkit/logging/stderr_out.h"
+#include "nomadkit/console/writer.h"
 #include "nomadkit/sys/system_library_win32.h"
 #include "nomadkit/sys/wide.h"
 
@@ -52,7 +52,7 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
   if (user32 == nullptr) return {0, MsgBoxError(GetLastError()).error()};
   if (!Seen(user32)) {
     // A box no one can close would hold the process for ever.
-    (void)logging::WriteStderr("[" + std::string(title) + "] " + std::string(msg) + "\n");
+    (void)console::Write(console::Stream::kErr, "[" + std::string(title) + "] " + std::string(msg) + "\n");
     return {IDOK, {}};
   }
   auto message_box = Lookup<MessageBoxWFn>(user32, "MessageBoxW");

@@ -7,12 +7,8 @@
 
 namespace nomadkit::logging {
 
-// Appends text as a JSON string: the double quote and the backslash escaped,
-// \b \t \n \f \r, other bytes below 0x20 and 0x7F as \u00xx, each byte that
-// is not part of a valid UTF-8 sequence as \ufffd, all else unchanged.
-void AppendJsonString(std::string& out, std::string_view text);
-
-// Appends ,"name":"value" (without the comma when entry is just "{").
+// Appends ,"name":"value" (without the comma when entry is just "{"), name
+// and value as JSON strings (console/json_string.h).
 void AppendJsonField(std::string& entry, std::string_view name, std::string_view value);
 
 }  // namespace nomadkit::logging

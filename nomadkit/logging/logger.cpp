@@ -4,9 +4,10 @@
 #include <cstdlib>
 #include <utility>
 
+#include "nomadkit/console/exit_status.h"
+#include "nomadkit/console/writer.h"
 #include "nomadkit/logging/builtin_hooks.h"
 #include "nomadkit/logging/json_entry.h"
-#include "nomadkit/logging/stderr_out.h"
 
 namespace nomadkit::logging {
 
@@ -22,7 +23,7 @@ std::atomic<ExitFunc> g_exit{DefaultExit};
 // The writer before Configure: each entry's JSON form, unchanged.
 class StderrWriter : public LevelWriter {
  public:
-  Error WriteLevel(LogLevel, std::string_view entry) override { return WriteStderr(entry); }
+  Error WriteLevel(LogLevel, std::string_view entry) override { return console::Write(console::Stream::kErr, entry); }
 };
 
 }  // namespace
@@ -187,9 +188,9 @@ void EventLogger::complete(LogEvent& e, std::string_view msg) {
   e.logger_ = nullptr;  // sent: the event ignores every later call
 
   if (Error err = writer_->WriteLevel(e.level_, e.json_)) {
-    (void)WriteStderr("logging: could not write event: " + err.message() + "\n");
+    (void)console::Write(console::Stream::kErr, "logging: could not write event: " + err.message() + "\n");
   }
-  if (e.level_ == LogLevel::kFatal) g_exit.load()(1);
+  if (e.level_ == LogLevel::kFatal) g_exit.load()(console::kExitFailure);
 }
 
 // --- the process-wide logger ------------------------------------------------

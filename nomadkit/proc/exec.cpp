@@ -1,7 +1,9 @@
 #include "nomadkit/proc/exec.h"
 
 #include <cstddef>
+#include <utility>
 
+#include "nomadkit/console/child_output.h"
 #include "nomadkit/sys/utf8.h"
 
 namespace nomadkit::proc {
@@ -67,6 +69,9 @@ Result<CmdResult> Cmd(const CmdOptions& options) {
   Result<CmdResult> out;
   out.value.Options = options;
   out.err = detail::Run(options, &out.value);
+  // Decoded here, before anything logs or masks it.
+  out.value.Stdout = console::ChildOutputText(std::move(out.value.Stdout));
+  out.value.Stderr = console::ChildOutputText(std::move(out.value.Stderr));
   TrimInPlace(out.value.Stdout);
   TrimInPlace(out.value.Stderr);
   if (!out.err && out.value.ExitCode != 0) {

@@ -48,8 +48,9 @@ struct CmdResult {
   // All 32 bits of the code the system reports; 0 while no end state is known
   // (the program did not start, or the wait failed).
   std::uint32_t ExitCode = 0;
-  // The bytes the program wrote, unconverted, with Unicode white space
-  // removed at both ends.
+  // What the program wrote, as UTF-8 text (decoded from the console's code
+  // page where it was not UTF-8: console/child_output.h), with Unicode white
+  // space removed at both ends.
   std::string Stdout;
   std::string Stderr;
 };
@@ -77,9 +78,9 @@ std::string TrimSpace(std::string_view text);
 namespace detail {
 
 // The platform half of Cmd (exec_win32.cpp / exec_posix.cpp): resolves and
-// starts the program, waits, and fills result->ExitCode and the raw,
-// untrimmed Stdout and Stderr. Returns the start or wait failure; a non-zero
-// exit code is not a failure here.
+// starts the program, waits, and fills result->ExitCode and the raw bytes
+// of Stdout and Stderr, neither decoded nor trimmed. Returns the start or
+// wait failure; a non-zero exit code is not a failure here.
 Error Run(const CmdOptions& options, CmdResult* result);
 
 // The failure of a program stopped at its time limit.

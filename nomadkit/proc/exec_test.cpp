@@ -1,5 +1,7 @@
 #include "nomadkit/proc/exec.h"
+#include "nomadkit/console/child_output.h"
 #include "nomadkit/sys/env.h"
+#include "nomadkit/sys/utf8.h"
 #include "nomadkit/testing/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +109,7 @@ TEST(CmdTest, OutputIsTrimmedAtBothEndsOnly) {
   } cases[] = {
       {{"out", " \\r\\n\\t \\n", "err", "\\n \\r\\n"}, "", ""},
       {{"out", "  a \\r\\n b\\t\\n", "err", "\\n\\xC2\\xA0x  y\\xC2\\x85"}, "a \r\n b", "x  y"},
-      {{"out", "\\xFF\\n"}, "\xFF", ""},  // bytes pass unconverted
+      {{"out", "caf\\xC3\\xA9\\n"}, "caf\xC3\xA9", ""},  // UTF-8 passes unchanged
   };
   for (const Case& c : cases) {
     auto [result, err] = Cmd(Helping(c.args));
@@ -115,6 +117,21 @@ TEST(CmdTest, OutputIsTrimmedAtBothEndsOnly) {
     EXPECT_EQ(result.Stdout, c.out);
     EXPECT_EQ(result.Stderr, c.err);
   }
+}
+
+// Output that is not UTF-8 (what cmd writes in the console's code page)
+// comes back as UTF-8 text, read in the code page that children write in
+// (on POSIX systems with U+FFFD for the byte), on both streams.
+TEST(CmdTest, OutputThatIsNotUtf8IsDecoded) {
+  auto [result, err] = Cmd(Helping({"out", "f\\xFCr\\n", "err", "f\\xFCr"}));
+  EXPECT_FALSE(err) << err.message();
+  const std::string want = nomadkit::console::ChildOutputText("f\xFCr");
+  EXPECT_EQ(result.Stdout, want);
+  EXPECT_EQ(result.Stderr, want);
+  EXPECT_TRUE(nomadkit::sys::IsValidUtf8(result.Stdout)) << result.Stdout;
+#ifndef _WIN32
+  EXPECT_EQ(result.Stdout, "f\xEF\xBF\xBDr");
+#endif
 }
 
 TEST(CmdTest, NonZeroExitIsAFailureWithTheResultFilled) {

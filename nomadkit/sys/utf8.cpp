@@ -1,5 +1,8 @@
 #include "nomadkit/sys/utf8.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace nomadkit::sys {
 
 std::size_t DecodeUtf8(std::string_view s, char32_t* code_point) {
@@ -48,6 +51,69 @@ void AppendUtf8(char32_t cp, std::string& out) {
     out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
+}
+
+bool IsValidUtf8(std::string_view s) {
+  char32_t cp;
+  for (std::size_t i = 0; i < s.size();) {
+    // ASCII, most of any text, eight bytes at a time and without a call: a
+    // child's output may be hundreds of megabytes.
+    std::uint64_t word;
+    if (i + sizeof word <= s.size()) {
+      std::memcpy(&word, s.data() + i, sizeof word);
+      if ((word & 0x8080808080808080u) == 0) {
+        i += sizeof word;
+        continue;
+      }
+    }
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
+    if (len == 0) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string LenientUtf8(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  char32_t cp;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
+    if (len == 0) {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      ++i;
+    } else {
+      out.append(s.substr(i, len));
+      i += len;
+    }
+  }
+  return out;
+}
+
+std::u16string LenientUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  char32_t cp;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
+    if (len == 0) {
+      cp = 0xFFFD;
+      i += 1;
+    } else {
+      i += len;
+    }
+    if (cp >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(cp);
+    }
+  }
+  return out;
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, ByteOrder order) {

@@ -1,5 +1,6 @@
-// UTF-8: reading it one character at a time, writing it, and turning UTF-16
-// bytes into it.
+// UTF-8: reading it one character at a time, writing it, turning UTF-16
+// bytes into it, and making any bytes into valid UTF-8 or UTF-16 without
+// dropping anything.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,17 @@ std::size_t DecodeUtf8(std::string_view s, char32_t* code_point);
 
 // Appends the UTF-8 form of a code point (at most U+10FFFF, not a surrogate).
 void AppendUtf8(char32_t code_point, std::string& out);
+
+// Whether all of s is valid UTF-8 (each sequence as DecodeUtf8 reads it).
+bool IsValidUtf8(std::string_view s);
+
+// The lenient readings of text that should be UTF-8 but may not be: each
+// byte that is not part of a valid sequence (DecodeUtf8) becomes U+FFFD, one
+// per byte, so nothing is dropped and the rest reads as it was written.
+// LenientUtf8 gives valid UTF-8; LenientUtf16 gives UTF-16 (code points
+// above U+FFFF as surrogate pairs), what a Windows console takes.
+std::string LenientUtf8(std::string_view s);
+std::u16string LenientUtf16(std::string_view s);
 
 enum class ByteOrder { kLittleEndian, kBigEndian };
 

@@ -43,5 +43,52 @@ TEST(AppendUtf8Test, EveryLengthReadsBack) {
   }
 }
 
+// Each byte that is not part of valid UTF-8 becomes one U+FFFD, and nothing
+// else changes: a console or a log shows the text around it whole.
+TEST(LenientUtf8Test, BadBytesBecomeReplacementCharacters) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::u16string utf16;
+  } cases[] = {
+      {"empty", "", u""},
+      {"ascii and NUL", "a\0b"s, u"a\0b"s},
+      {"two-byte", "f\xC3\xBCr", u"f\u00FCr"},
+      {"three-byte", "\xE2\x82\xAC", u"\u20AC"},
+      {"U+FFFF", "\xEF\xBF\xBF", u"\uFFFF"},
+      {"four-byte as a surrogate pair", "\xF0\x9F\x98\x80", u"\xD83D\xDE00"},
+      {"U+10FFFF", "\xF4\x8F\xBF\xBF", u"\xDBFF\xDFFF"},
+      {"latin-1 byte", "f\xFCr", u"f\uFFFDr"},
+      {"latin-1 word", "\xE9t\xE9", u"\uFFFDt\uFFFD"},
+      {"cut two-byte at the end", "ab\xC3", u"ab\uFFFD"},
+      {"cut three-byte in the middle", "\xE2\x82x", u"\uFFFD\uFFFDx"},
+      {"cut four-byte", "\xF0\x9F\x98 ", u"\uFFFD\uFFFD\uFFFD "},
+      {"lone continuation", "\x80\xBF", u"\uFFFD\uFFFD"},
+      {"high surrogate in UTF-8", "\xED\xA0\xBD", u"\uFFFD\uFFFD\uFFFD"},
+      {"low surrogate in UTF-8", "\xED\xB8\x80", u"\uFFFD\uFFFD\uFFFD"},
+      {"a pair written as two UTF-8 surrogates", "\xED\xA0\xBD\xED\xB8\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"overlong", "\xC0\xAF\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+      {"five-byte form", "\xF8\x88", u"\uFFFD\uFFFD"},
+      {"bad byte before a good sequence", "\xC3\xC3\xA4", u"\uFFFD\u00E4"},
+      {"bad byte after a long ASCII run", "0123456789abcdef\xFFtail", u"0123456789abcdef\uFFFDtail"},
+      {"sequence across an eight-byte step", "0123456\xC3\xA4" "89abcdef", u"0123456\u00E4" "89abcdef"},
+      {"cut sequence at the end of a long text", "0123456789abcdef\xE2\x82", u"0123456789abcdef\uFFFD\uFFFD"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LenientUtf16(c.bytes), c.utf16) << c.name;
+    // The UTF-8 reading says the same, and is valid UTF-8.
+    std::string want;
+    for (std::size_t i = 0; i < c.utf16.size(); ++i) {
+      char32_t cp = c.utf16[i];
+      if (cp >= 0xD800 && cp <= 0xDBFF) cp = 0x10000 + ((cp - 0xD800) << 10) + (c.utf16[++i] - 0xDC00);
+      AppendUtf8(cp, want);
+    }
+    EXPECT_EQ(LenientUtf8(c.bytes), want) << c.name;
+    EXPECT_TRUE(IsValidUtf8(LenientUtf8(c.bytes))) << c.name;
+    EXPECT_EQ(IsValidUtf8(c.bytes), LenientUtf8(c.bytes) == c.bytes) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace nomadkit::sys
