@@ -113,8 +113,7 @@ Check CheckConfiguration(const Context& ctx) {
            "Close the program that holds the file, or check its permissions.");
     return c;
   }
-  const std::string text = nomadkit::ConfigText(r.File.Bytes);
-  std::vector<LineHint> hints = TextHints(text);
+  std::vector<LineHint> hints = ConfigHints(r.Reading);
 
   if (r.ConfigErr) {
     const int line = ErrorLine(r.ConfigErr.message());
@@ -140,7 +139,7 @@ Check CheckConfiguration(const Context& ctx) {
     warnings.push_back({line, Finding{Verdict::kWarn, std::move(text), std::move(fix)}});
   };
   quayshell::config keys;  // only its keys are looked at
-  for (const nomadkit::KeyIssue& k : nomadkit::FindKeyIssues(r.File.Bytes, &keys)) {
+  for (const nomadkit::KeyIssue& k : nomadkit::FindKeyIssues(r.Reading, &keys)) {
     const std::string where = "line " + std::to_string(k.line) + ": ";
     const std::string in = k.section.empty() ? "" : " in " + k.section;
     if (k.kind == nomadkit::KeyIssue::Kind::kWrongCase) {
@@ -157,7 +156,7 @@ Check CheckConfiguration(const Context& ctx) {
     warn(h.line, h.text, h.fix);
     hinted.push_back(h.line);
   }
-  for (const EmptyEnv& e : EmptyEnvValues(text)) {
+  for (const EmptyEnv& e : EmptyEnvValues(r.Reading)) {
     if (std::find(hinted.begin(), hinted.end(), e.line) != hinted.end()) continue;
     warn(e.line,
          "line " + std::to_string(e.line) + ": " + e.name + " in env comes out empty" +

@@ -31,7 +31,7 @@ constexpr char kUsage[] = "usage: quayshell-doctor [--json]\n";
 void MaskSecrets(const nomadkit::RootReading& r, Report* report) {
   if (!r.File.Exists || r.File.Err) return;
   nomadkit::logging::TextMask mask;
-  for (const std::string& text : nomadkit::FindSecrets(nomadkit::ConfigText(r.File.Bytes)).texts) {
+  for (const std::string& text : nomadkit::FindSecrets(r.Reading).texts) {
     mask.Add(text);
   }
   if (mask.empty()) return;

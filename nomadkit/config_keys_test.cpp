@@ -44,12 +44,12 @@ TEST(KeyIssuesTest, Table) {
   };
   for (const Case& c : cases) {
     testutil::NeutralRecord record;
-    EXPECT_EQ(Show(FindKeyIssues(c.yml, &record)), c.want) << c.name;
+    EXPECT_EQ(Show(FindKeyIssues(ReadConfigBytes(c.yml), &record)), c.want) << c.name;
   }
 }
 
 TEST(KeyIssuesTest, WithoutRecordTheAppSectionIsNotLookedInto) {
-  EXPECT_EQ(Show(FindKeyIssues("app:\n  whatever: 1\n", nullptr)), "");
+  EXPECT_EQ(Show(FindKeyIssues(ReadConfigBytes("app:\n  whatever: 1\n"), nullptr)), "");
 }
 
 TEST(NearestTest, Table) {
