@@ -63,6 +63,8 @@ TEST(NearestTest, Table) {
       {"hostcidr", "host_cidr"}, {"host-cidr", "host_cidr"}, {"on_exit_stp", "on_exit_stop"},
       {"memory", ""},            {"rm", "ram"},           {"x", ""},
       {"shared", ""},            {"on_exit_remov", "on_exit_remove"},
+      // Four characters take one edit at most, five take two.
+      {"dsik", "disk"},          {"dxsx", ""},            {"nmaex", "name"},
   };
   for (const Case& c : cases) EXPECT_EQ(Nearest(c.key, keys), c.want) << c.key;
 }

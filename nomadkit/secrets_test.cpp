@@ -459,5 +459,58 @@ TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
   }
 }
 
+// The secret parts of any text, as the logger gets them from values,
+// comments and program output.
+TEST(SecretsTest, SecretsInText) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"Server=db;Password=Zq4ss;Encrypt=yes", "Server=db;Password=xxxxx;Encrypt=yes"},
+      {"AccountName=a;AccountKey=k/y==;x=1", "AccountName=a;AccountKey=xxxxx;x=1"},
+      {"-Dhttps.proxyHost=p -Dhttps.proxyPassword=pw -Dx=1", "-Dhttps.proxyHost=p -Dhttps.proxyPassword=xxxxx -Dx=1"},
+      {"//registry.npmjs.org/:_authToken=npm_1", "//registry.npmjs.org/:_authToken=xxxxx"},
+      {"set DOCKER_PASSWORD=pw", "set DOCKER_PASSWORD=xxxxx"},
+      {"$env:GITHUB_TOKEN = \"ghp 1\"", "$env:GITHUB_TOKEN = \"xxxxx\""},
+      {"export API_KEY='k'", "export API_KEY='xxxxx'"},
+      {"NPM_TOKEN = t1", "NPM_TOKEN = xxxxx"},
+      {"GITHUB_TOKEN: old1 and more", "GITHUB_TOKEN: xxxxx and more"},
+      {"x?sv=1&sig=abc%2B&se=2", "x?sv=1&sig=xxxxx&se=2"},
+      {"https://h/get?user=u&password=pw", "https://h/get?user=u&password=xxxxx"},
+      {"http://john.doe@corp:pw@proxy:8080", "http://john.doe@corp:xxxxx@proxy:8080"},
+      {"https://ghp_0123456789ab@github.com/x", "https://xxxxx@github.com/x"},
+      {"ssh://git@github.com/x", "ssh://git@github.com/x"},
+      {"Authorization: Bearer eyJhbGciOi.x", "Authorization: Bearer xxxxx"},
+      {"basic dXNlcjpacTRzcw==", "basic xxxxx"},
+      {"auth: dXNlcjpacTRzcw==", "auth: xxxxx"},
+      {"HTTPS_PROXY=me:pw@proxy:3128", "HTTPS_PROXY=me:xxxxx@proxy:3128"},
+      // Nothing to mask: an empty value, a comparison, names that are not
+      // secret names, words that are not credentials.
+      {"DOCKER_PASSWORD=;HOME=/h", "DOCKER_PASSWORD=;HOME=/h"},
+      {"DOCKER_PASSWORD=", "DOCKER_PASSWORD="},
+      {"TOKEN=\"\"", "TOKEN=\"\""},
+      {"if PASSWORD==x", "if PASSWORD==x"},
+      {"PATH=C:\\bin;PWD=/h;KEYBOARD_LAYOUT=de", "PATH=C:\\bin;PWD=/h;KEYBOARD_LAYOUT=de"},
+      {"Basic setup", "Basic setup"},
+      {"password", "password"},
+      {"TOKEN: |-", "TOKEN: |-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logging::MaskRanges(c.in, SecretsInText(c.in)), c.out) << c.in;
+}
+
+TEST(SecretsTest, FormsOfASecret) {
+  auto has = [](const std::vector<std::string>& v, const char* s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  std::vector<std::string> forms = SecretForms("a b/c%41");
+  EXPECT_TRUE(has(forms, "a b/c%41"));
+  EXPECT_TRUE(has(forms, "a%20b%2Fc%2541"));
+  EXPECT_TRUE(has(forms, "a b/cA"));
+  forms = SecretForms("dXNlcjpacTRzcw==");
+  EXPECT_TRUE(has(forms, "user:Zq4ss"));
+  EXPECT_TRUE(has(forms, "Zq4ss"));
+  EXPECT_TRUE(has(SecretForms("ghp_1234567890"), "ghp_123..."));
+}
+
 }  // namespace
 }  // namespace nomadkit
