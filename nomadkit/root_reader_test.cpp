@@ -90,6 +90,11 @@ TEST(ReadRootTest, ConfigBytesDecodedOnce) {
   ASSERT_FALSE(ReadConfig(std::string("\xFE\xFF" "\0c\0o\0m\0m\0o\0n\0:\0 \0{\0a\0p\0p\0_\0p\0a\0t\0h\0:\0 \0x\0}", 44),
                           cfg));
   EXPECT_EQ(cfg.Common.AppPath, "x");
+  // UTF-16 that does not decode is refused as the YAML reader refuses it.
+  EXPECT_EQ(ReadConfig(std::string("\xFF\xFE" "a\0:\0 \0\x00\xD8\n\0", 12), cfg).message(),
+            "yaml: expected low surrogate area");
+  EXPECT_EQ(ReadConfig(std::string("\xFE\xFF" "\0a\xDC\x00", 6), cfg).message(), "yaml: unexpected low surrogate area");
+  EXPECT_EQ(ReadConfig(std::string("\xFE\xFF" "\0a\0", 5), cfg).message(), "yaml: incomplete UTF-16 character");
 }
 
 }  // namespace
