@@ -10,7 +10,7 @@
 
 #include "doctor/report.h"
 #include "launcher/machine_settings.h"
-#include "nomadkit/root_reader.h"
+#include "nomadkit/startup/root_reader.h"
 
 namespace doctor {
 

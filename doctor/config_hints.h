@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "nomadkit/config_reading.h"
+#include "nomadkit/config/reading.h"
 
 namespace doctor {
 

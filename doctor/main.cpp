@@ -16,8 +16,8 @@
 #include "doctor/report.h"
 #include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/root_reader.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/startup/root_reader.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/dll_search.h"
 
 namespace doctor {

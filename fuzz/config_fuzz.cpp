@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/logging/text_mask.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/testing/machine_record.h"
 #include "nomadkit/yaml/document.h"
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "nomadkit/app_path.h"
-#include "nomadkit/root_reader.h"
-#include "nomadkit/loghook.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/startup/root_reader.h"
+#include "nomadkit/startup/loghook.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/dialog/msgbox.h"
 #include "nomadkit/sys/args.h"
 #include "nomadkit/sys/path.h"

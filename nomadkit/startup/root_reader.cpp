@@ -1,7 +1,7 @@
-#include "nomadkit/root_reader.h"
+#include "nomadkit/startup/root_reader.h"
 
 #include "nomadkit/app_path.h"
-#include "nomadkit/appinfo.h"
+#include "nomadkit/startup/appinfo.h"
 #include "nomadkit/sys/args.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/path.h"

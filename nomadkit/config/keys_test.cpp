@@ -1,5 +1,5 @@
 // Keys that the reading passes over, and the "did you mean" choice.
-#include "nomadkit/config_keys.h"
+#include "nomadkit/config/keys.h"
 
 #include <gtest/gtest.h>
 

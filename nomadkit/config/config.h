@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "nomadkit/config_reading.h"
+#include "nomadkit/config/reading.h"
 #include "nomadkit/error.h"
 #include "nomadkit/yaml/value.h"
 #include "nomadkit/settings_record.h"

@@ -1,7 +1,7 @@
 // The configuration's YAML forms: rendering the sample and the
 // "Configuration:" entry, reading the user's file into Config, and decoding
 // the app section into the launcher's record.
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 
 #include <algorithm>
 #include <cmath>

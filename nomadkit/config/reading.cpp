@@ -1,4 +1,4 @@
-#include "nomadkit/config_reading.h"
+#include "nomadkit/config/reading.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/yaml/resolve.h"
 
 namespace nomadkit {

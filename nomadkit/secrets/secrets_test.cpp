@@ -1,12 +1,12 @@
 // Secrets in the "read config:" and "Configuration:" entries.
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/testing/machine_record.h"
 
 namespace nomadkit {

@@ -1,4 +1,4 @@
-#include "nomadkit/config_keys.h"
+#include "nomadkit/config/keys.h"
 
 #include <algorithm>
 #include <variant>

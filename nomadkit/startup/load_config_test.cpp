@@ -7,7 +7,7 @@
 #include <string>
 
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/testing/capture_writer.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/yaml/resolve.h"
 

@@ -1,5 +1,5 @@
 // The "Configuration:" entry with its secrets masked.
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 
 #include <unordered_map>
 #include <unordered_set>

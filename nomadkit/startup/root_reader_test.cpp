@@ -1,6 +1,6 @@
 // Reading a root folder without start-up: what it finds, the failures it
 // keeps, and that it leaves the folder as it was.
-#include "nomadkit/root_reader.h"
+#include "nomadkit/startup/root_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/config_reading.h"
+#include "nomadkit/config/reading.h"
 #include "nomadkit/settings_record.h"
 
 namespace nomadkit {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/error.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/settings_record.h"

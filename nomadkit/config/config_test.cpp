@@ -1,4 +1,4 @@
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "nomadkit/config.h"
-#include "nomadkit/config_reading.h"
+#include "nomadkit/config/config.h"
+#include "nomadkit/config/reading.h"
 #include "nomadkit/error.h"
 #include "nomadkit/logging/text_mask.h"
 
