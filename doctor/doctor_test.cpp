@@ -343,27 +343,36 @@ TEST(NoProxyTest, Coverage) {
   for (const Case& c : cases) EXPECT_EQ(NoProxyCovers(c.no_proxy, net), c.want) << c.no_proxy;
 }
 
+// One file per hint: where the reading stops, only that one place can be
+// told.
 TEST(ConfigHintsTest, LinesAndKeysNeverValues) {
-  const char* text =
-      "common:\n"
-      "  env:\n"
-      "    DOCKER_PASSWORD: !s3cret\n"
-      "    OTHER: '!quoted is fine'\n"
-      "    NOTE: #hidden\n"
-      "\tPLAIN: x\n"
-      "    HOME: @DATA_PATH@\n"
-      "  # a comment: !anything\n"
-      "  args:\n"
-      "    - *nothing\n";
-  std::vector<std::string> got;
-  for (const LineHint& h : TextHints(text)) got.push_back(h.text);
-  EXPECT_EQ(got, (std::vector<std::string>{
-                     "line 3: the value of DOCKER_PASSWORD begins with !, which YAML reads as a tag",
-                     "line 5: the value of NOTE begins with #, which YAML reads as a comment",
-                     "line 6: a tab in the indentation",
-                     "line 7: the value of HOME begins with @, which YAML reads as a reserved character",
-                 }));
-  for (const LineHint& h : TextHints(text)) EXPECT_EQ(h.text.find("s3cret"), std::string::npos);
+  struct Case {
+    const char* yml;
+    std::vector<std::string> want;
+  } const cases[] = {
+      {"common:\n  env:\n    DOCKER_PASSWORD: !s3cret\n    OTHER: '!quoted is fine'\n",
+       {"line 3: the value of DOCKER_PASSWORD begins with !, which YAML reads as a tag"}},
+      {"common:\n  env:\n    NOTE: #hidden\n  # a comment: !anything\n",
+       {"line 3: the value of NOTE begins with #, which YAML reads as a comment"}},
+      {"common:\n  env:\n    A: 1\n\tPLAIN: x\n", {"line 4: a tab in the indentation"}},
+      {"common:\n  env:\n    HOME: @DATA_PATH@\n",
+       {"line 3: the value of HOME begins with @, which YAML reads as a reserved character"}},
+      {"common:\n  args:\n    - *nothing\n", {}},
+      {"common:\n  env:\n    TOKEN: *Zq4ssWord\n",
+       {"line 3: the value of TOKEN begins with *, which YAML reads as an alias"}},
+      {"common:\n  env:\n    TOKEN: &s3cret\n",
+       {"line 3: the value of TOKEN begins with &, which YAML reads as an anchor"}},
+      {"common:\n  env:\n    A: &a x\n    B: *a\n", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> got;
+    for (const LineHint& h : ConfigHints(nomadkit::ReadConfigBytes(c.yml))) {
+      got.push_back(h.text);
+      EXPECT_EQ(h.text.find("s3cret"), std::string::npos);
+      EXPECT_EQ(h.fix.find("s3cret"), std::string::npos);
+    }
+    EXPECT_EQ(got, c.want) << c.yml;
+  }
 }
 
 TEST(ConfigHintsTest, WindowsLineEndsReadAsLineFeeds) {
@@ -378,8 +387,9 @@ TEST(ConfigHintsTest, WindowsLineEndsReadAsLineFeeds) {
   for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
   auto texts = [](std::string_view text) {
     std::vector<std::string> out;
-    for (const LineHint& h : TextHints(text)) out.push_back(h.text + " | " + h.fix);
-    for (const EmptyEnv& e : EmptyEnvValues(text)) out.push_back(std::to_string(e.line) + " " + e.name);
+    const nomadkit::ConfigReading reading = nomadkit::ReadConfigBytes(text);
+    for (const LineHint& h : ConfigHints(reading)) out.push_back(h.text + " | " + h.fix);
+    for (const EmptyEnv& e : EmptyEnvValues(reading)) out.push_back(std::to_string(e.line) + " " + e.name);
     return out;
   };
   EXPECT_EQ(texts(lf).size(), 5u);  // two hints, three empty values
@@ -397,7 +407,9 @@ TEST(ConfigHintsTest, EmptyEnvValues) {
       "    TILDE: ~\n"
       "    FINE: value\n";
   std::vector<std::string> got;
-  for (const EmptyEnv& e : EmptyEnvValues(text)) got.push_back(std::to_string(e.line) + " " + e.name);
+  for (const EmptyEnv& e : EmptyEnvValues(nomadkit::ReadConfigBytes(text))) {
+    got.push_back(std::to_string(e.line) + " " + e.name);
+  }
   EXPECT_EQ(got, (std::vector<std::string>{"3 DOCKER_PASSWORD", "4 NOTE", "7 TILDE"}));
 }
 

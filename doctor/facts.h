@@ -19,7 +19,7 @@
 #include "doctor/service.h"
 #include "doctor/volume.h"
 #include "toolbox/machine_settings.h"
-#include "nomadkit/root_reader.h"
+#include "nomadkit/startup/root_reader.h"
 
 namespace doctor {
 

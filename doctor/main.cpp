@@ -24,8 +24,8 @@
 #include "nomadkit/console/window.h"
 #include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/root_reader.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/startup/root_reader.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/dll_search.h"
 
 namespace doctor {
@@ -42,12 +42,13 @@ class Masker {
  public:
   explicit Masker(const nomadkit::RootReading& r) {
     if (!r.File.Exists || r.File.Err) return;
-    for (const std::string& text : nomadkit::FindSecrets(nomadkit::ConfigText(r.File.Bytes)).texts) {
+    for (const std::string& text : nomadkit::FindSecrets(r.Reading).texts) {
       mask_.Add(text);
     }
   }
   std::string operator()(std::string_view text) const {
-    return nomadkit::MaskUrlPasswords(mask_.empty() ? std::string(text) : mask_.Apply(text));
+    const std::string masked = mask_.empty() ? std::string(text) : mask_.Apply(text);
+    return nomadkit::logging::MaskRanges(masked, nomadkit::SecretsInText(masked));
   }
 
  private:

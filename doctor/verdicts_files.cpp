@@ -8,8 +8,8 @@
 #include "doctor/path_traits.h"
 #include "doctor/verdicts.h"
 #include "doctor/views.h"
-#include "nomadkit/config_keys.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/config/keys.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/utl/file.h"
 #include "toolbox/machine_folders.h"
 
@@ -122,8 +122,7 @@ Check CheckConfiguration(const Facts& f) {
            "Close the program that holds the file, or check its permissions.");
     return c;
   }
-  const std::string text = nomadkit::ConfigText(r.File.Bytes);
-  std::vector<LineHint> hints = TextHints(text);
+  std::vector<LineHint> hints = ConfigHints(r.Reading);
 
   if (r.ConfigErr) {
     const int line = ErrorLine(r.ConfigErr.message());
@@ -149,7 +148,7 @@ Check CheckConfiguration(const Facts& f) {
     warnings.push_back({line, Finding{Verdict::kWarn, id, std::move(text), std::move(fix)}});
   };
   toolbox::config keys;  // only its keys are looked at
-  for (const nomadkit::KeyIssue& k : nomadkit::FindKeyIssues(r.File.Bytes, &keys)) {
+  for (const nomadkit::KeyIssue& k : nomadkit::FindKeyIssues(r.Reading, &keys)) {
     const std::string where = "line " + std::to_string(k.line) + ": ";
     const std::string in = k.section.empty() ? "" : " in " + k.section;
     if (k.kind == nomadkit::KeyIssue::Kind::kWrongCase) {
@@ -166,7 +165,7 @@ Check CheckConfiguration(const Facts& f) {
     warn(h.line, "configuration.hint", h.text, h.fix);
     hinted.push_back(h.line);
   }
-  for (const EmptyEnv& e : EmptyEnvValues(text)) {
+  for (const EmptyEnv& e : EmptyEnvValues(r.Reading)) {
     if (std::find(hinted.begin(), hinted.end(), e.line) != hinted.end()) continue;
     warn(e.line, "configuration.empty-env",
          "line " + std::to_string(e.line) + ": " + e.name + " in env comes out empty" +

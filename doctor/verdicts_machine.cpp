@@ -9,7 +9,7 @@
 #include "doctor/vbox_output.h"
 #include "doctor/verdicts.h"
 #include "doctor/views.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/ascii_case.h"
 
 namespace doctor {

@@ -2,8 +2,8 @@
 // settings and rendered back without a crash, and whatever renders reads back
 // to the same configuration. Both log entries mask their secrets without a
 // crash; once the logger's mask has passed over them, no secret text found in
-// the file is left in either; and the masked text of a file that is YAML is
-// still YAML (a value with a tag other than text's aside).
+// the file is left in either; and the masked text of a file that is YAML
+// reads as the file did, node for node.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/logging/text_mask.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/testing/machine_record.h"
 #include "nomadkit/yaml/document.h"
 
@@ -44,6 +44,17 @@ void ExpectMasked(const std::vector<std::string>& secrets, const std::string& en
   }
 }
 
+// The shape of every document read: each node's kind, items and entries as
+// written, in order. Masking changes scalars only.
+std::string Shape(const nomadkit::yaml::Document& doc) {
+  std::string out;
+  for (const auto& n : doc.nodes) {
+    out += std::to_string(static_cast<int>(n->kind)) + ":" + std::to_string(n->items.size()) + ":" +
+           std::to_string(n->written.size()) + " ";
+  }
+  return out;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -51,36 +62,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   nomadkit::testutil::AppRecord record;
   nomadkit::Config cfg;
   cfg.App = static_cast<nomadkit::SettingsRecord*>(&record);
-  nomadkit::Error err = nomadkit::ReadConfig(text, cfg);
+  const nomadkit::ConfigReading reading = nomadkit::ReadConfigBytes(text);
+  nomadkit::Error err = nomadkit::ApplyConfig(reading, cfg);
   if (!err) nomadkit::DecodeAppSection(cfg, record);
-  // The entry shows a UTF-16 file converted to UTF-8 first; the masking
-  // reads UTF-8.
-  bool utf16 = size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF));
-  nomadkit::FileSecrets found = nomadkit::FindSecrets(text);
+  nomadkit::FileSecrets found = nomadkit::FindSecrets(reading);
   const std::string& masked = found.masked;
   nomadkit::logging::TextMask mask;
   for (const std::string& s : found.texts) mask.Add(s);
-  if (!utf16) ExpectMasked(found.texts, mask.Apply(masked), "read config");
-  if (!utf16 && !nomadkit::yaml::Parse(text).err) {
-    // xxxxx cannot carry a tag such as !!int: only that error may appear.
-    nomadkit::Error merr = nomadkit::yaml::Parse(masked).err;
-    if (merr && merr.message().find(": cannot decode ") == std::string::npos) {
-      std::fprintf(stderr, "masked text is not YAML: %s\n%s\n", merr.message().c_str(),
-                   masked.c_str());
+  ExpectMasked(found.texts, mask.Apply(masked), "read config");
+  if (!reading.parsed.err) {
+    // The masked text reads as the file did: every document, node for node.
+    nomadkit::yaml::PartialDocument again = nomadkit::yaml::ParseAllUntilError(masked);
+    if (again.err || Shape(*again.doc) != Shape(*reading.parsed.doc)) {
+      std::fprintf(stderr, "masked text does not read as the file: %s\n%s\n",
+                   again.err ? again.err.message().c_str() : "another shape", masked.c_str());
       std::abort();
     }
   }
 
   // Whatever the environment gets as a secret the logger knows.
-  if (!utf16) {
-    for (const auto& [name, value] : cfg.Common.Env) {
-      if (!nomadkit::IsSecretName(name) || value.empty()) continue;
-      bool known = false;
-      for (const std::string& s : found.texts) known = known || s == value;
-      if (!known) {
-        std::fprintf(stderr, "secret %s not found: [%s]\n", name.c_str(), value.c_str());
-        std::abort();
-      }
+  for (const auto& [name, value] : cfg.Common.Env) {
+    if (!nomadkit::IsSecretName(name) || value.empty()) continue;
+    bool known = false;
+    for (const std::string& s : found.texts) known = known || s == value;
+    if (!known) {
+      std::fprintf(stderr, "secret %s not found: [%s]\n", name.c_str(), value.c_str());
+      std::abort();
     }
   }
 
@@ -92,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fprintf(stderr, "the entry does not render: %s\n", lerr.message().c_str());
     std::abort();
   }
-  if (!utf16) ExpectMasked(found.texts, mask.Apply(entry), "Configuration");
+  ExpectMasked(found.texts, mask.Apply(entry), "Configuration");
 
   // What renders reads back; from then on reading and rendering are a fixed
   // point (the first text may show the launcher's record in field order, the

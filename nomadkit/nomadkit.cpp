@@ -6,9 +6,9 @@
 
 #include "nomadkit/app_path.h"
 #include "nomadkit/console/exit_status.h"
-#include "nomadkit/root_reader.h"
-#include "nomadkit/loghook.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/startup/root_reader.h"
+#include "nomadkit/startup/loghook.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/dialog/msgbox.h"
 #include "nomadkit/sys/args.h"
 #include "nomadkit/sys/path.h"

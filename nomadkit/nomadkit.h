@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/error.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"

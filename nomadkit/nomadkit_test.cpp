@@ -3,7 +3,7 @@
 #include <string>
 
 #include "nomadkit/app_path.h"
-#include "nomadkit/appinfo.h"
+#include "nomadkit/startup/appinfo.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/sys/path.h"
 

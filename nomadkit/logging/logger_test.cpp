@@ -122,6 +122,15 @@ TEST_F(LoggerTest, EmptyErrorAndEmptyMessageAddNoField) {
   EXPECT_EQ(journal_, (std::vector<std::string>{"write info {\"level\":\"info\"}\n"}));
 }
 
+// The minimum level itself passes; the level below it does not.
+TEST_F(LoggerTest, MinimumLevelIsIncluded) {
+  EventLogger logger(writer_, LogLevel::kWarn, {});
+  logger.begin(LogLevel::kInfo).send("i");
+  EXPECT_TRUE(journal_.empty());
+  logger.begin(LogLevel::kWarn).send("w");
+  EXPECT_EQ(journal_.size(), 1u);
+}
+
 TEST_F(LoggerTest, FilteredEntriesRunNothing) {
   EventLogger logger(writer_, LogLevel::kInfo, {std::make_shared<JournalHook>("h")});
   logger.begin(LogLevel::kDebug).attachError(Error("e")).sendf("%s", "x");

@@ -14,6 +14,25 @@ std::size_t CodePoints(std::string_view s) {
 
 }  // namespace
 
+std::string MaskRanges(std::string_view text, std::vector<std::pair<std::size_t, std::size_t>> ranges) {
+  std::sort(ranges.begin(), ranges.end());
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  for (std::size_t k = 0; k < ranges.size();) {
+    auto [from, to] = ranges[k++];
+    while (k < ranges.size() && ranges[k].first <= to) to = std::max(to, ranges[k++].second);
+    from = std::max(from, i);
+    to = std::min(to, text.size());
+    if (from >= to) continue;
+    out.append(text.substr(i, from - i));
+    out += kMaskedText;
+    i = to;
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
 void TextMask::Add(std::string_view secret) {
   if (secret.empty()) return;
   auto& list = CodePoints(secret) >= kMinMaskedAnywhere ? anywhere_ : whole_;
@@ -36,19 +55,7 @@ std::string TextMask::Apply(std::string_view text) const {
     }
   }
   if (hits.empty()) return std::string(text);
-  std::sort(hits.begin(), hits.end());
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  for (std::size_t k = 0; k < hits.size();) {
-    auto [from, to] = hits[k++];
-    while (k < hits.size() && hits[k].first <= to) to = std::max(to, hits[k++].second);
-    out.append(text.substr(i, from - i));
-    out += kMaskedText;
-    i = to;
-  }
-  out.append(text.substr(i));
-  return out;
+  return MaskRanges(text, std::move(hits));
 }
 
 }  // namespace nomadkit::logging

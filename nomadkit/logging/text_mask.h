@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace nomadkit::logging {
@@ -23,6 +24,10 @@ inline constexpr std::string_view kMaskedText = "xxxxx";
 
 // Characters (UTF-8 code points) from which a text is masked anywhere.
 inline constexpr std::size_t kMinMaskedAnywhere = 4;
+
+// The text with each of the byte ranges [first, second) shown as xxxxx; ranges
+// that overlap or touch become one. The one place where text is masked.
+std::string MaskRanges(std::string_view text, std::vector<std::pair<std::size_t, std::size_t>> ranges);
 
 class TextMask {
  public:

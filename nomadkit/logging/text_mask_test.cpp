@@ -37,5 +37,25 @@ TEST(TextMaskTest, OverlappingSecretsLeaveNothingOfEither) {
   EXPECT_EQ(mask.Apply("1abcdefghi2"), "1xxxxx2");
 }
 
+// Occurrences of a text that overlap themselves ("aaaa" twice in "aaaaa")
+// are all found: nothing of the second is left.
+TEST(TextMaskTest, SelfOverlappingOccurrences) {
+  TextMask mask;
+  mask.Add("abab");
+  EXPECT_EQ(mask.Apply("x ababab y"), "x xxxxx y");
+  mask.Add("aaaa");
+  EXPECT_EQ(mask.Apply("aaaaaa"), "xxxxx");
+}
+
+// Ranges that overlap or touch are one xxxxx; ranges apart stay apart, and
+// ranges past the text's end are cut to it.
+TEST(TextMaskTest, MaskRanges) {
+  EXPECT_EQ(MaskRanges("0123456789", {{2, 4}, {4, 6}}), "01xxxxx6789");
+  EXPECT_EQ(MaskRanges("0123456789", {{5, 7}, {2, 6}}), "01xxxxx789");
+  EXPECT_EQ(MaskRanges("0123456789", {{1, 2}, {3, 4}}), "0xxxxx2xxxxx456789");
+  EXPECT_EQ(MaskRanges("0123", {{2, 9}, {3, 3}}), "01xxxxx");
+  EXPECT_EQ(MaskRanges("0123", {}), "0123");
+}
+
 }  // namespace
 }  // namespace nomadkit::logging

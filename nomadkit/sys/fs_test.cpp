@@ -229,6 +229,39 @@ TEST_F(FsTest, WriteFileAtomicWaitsForAFileHeldForAWhile) {
 
 // What an open for writing refuses is refused with that open's error, the
 // target keeps what it held, and nothing is left beside it.
+#ifndef _WIN32
+// When the final rename fails (here: a folder appears at the name between
+// the check and the rename, made by another thread over and over), the
+// temporary file goes with the failure. Calls that meet the folder earlier
+// or not at all end otherwise; the test goes on until one rename failed.
+TEST_F(FsTest, WriteFileAtomicLeavesNoTemporaryFileWhenTheRenameFails) {
+  const std::string target = root_ + "\\flicker.yml";
+  const auto fs_target = dir_.fs_path() / "flicker.yml";
+  std::atomic<bool> stop{false};
+  std::thread flicker([&] {
+    std::error_code ec;
+    while (!stop) {
+      std::filesystem::remove(fs_target, ec);
+      std::filesystem::create_directory(fs_target, ec);
+      std::filesystem::remove(fs_target, ec);
+    }
+  });
+  int rename_failures = 0;
+  std::string left;  // what a call left behind, and how it ended
+  for (int i = 0; i < 20000 && rename_failures == 0 && left.empty(); ++i) {
+    Error err = WriteFileAtomic(target, "new\n");
+    if (err && err.message().rfind("replace ", 0) == 0) ++rename_failures;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.fs_path())) {
+      if (e.path().extension() == ".tmp") left = e.path().string() + " after " + (err ? err.message() : "success");
+    }
+  }
+  stop = true;
+  flicker.join();
+  EXPECT_EQ(left, "");
+  if (rename_failures == 0) GTEST_SKIP() << "the folder never appeared between the check and the rename";
+}
+#endif
+
 TEST_F(FsTest, WriteFileAtomicRefusesWhatCannotBeRewritten) {
   const std::string folder = root_ + "\\folder.yml";
   ASSERT_FALSE(MkdirAll(folder));

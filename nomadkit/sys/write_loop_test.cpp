@@ -80,5 +80,19 @@ TEST(WriteLoopTest, WideUnitsAreCountedAsUnits) {
   EXPECT_EQ(received, text);
 }
 
+// The count of calls that wrote nothing starts again after each one that
+// wrote something: a device that stalls for a while between pieces, never
+// for kMaxIdleWrites calls in a row, gets the whole text.
+TEST(WriteLoopTest, IdleCountStartsAgainAfterProgress) {
+  Device d;
+  for (int piece = 0; piece < 3; ++piece) {
+    d.script.insert(d.script.end(), kMaxIdleWrites - 1, Device::kNothing);
+    d.script.push_back(Device::kTaken);
+  }
+  d.takes_at_most = 1;
+  EXPECT_EQ(d.Write("abc", 4096), WriteEnd::kDone);
+  EXPECT_EQ(d.received, "abc");
+}
+
 }  // namespace
 }  // namespace nomadkit::sys

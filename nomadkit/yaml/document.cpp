@@ -158,11 +158,14 @@ class Builder {
   std::unordered_map<std::string, const Node*> anchors_;
   std::size_t merged_ = 0;
   std::size_t read_to_ = 0;
+  std::size_t err_at_ = 0;
+  int documents_ended_ = 0;
   std::unique_ptr<ScalarStarts> starts_;  // made when first needed
 };
 
 Error Builder::ParserError() {
   const yaml_parser_t& p = *parser_.get();
+  err_at_ = p.problem_mark.index;
   std::string problem = p.problem != nullptr ? p.problem : "cannot read the input";
   if (p.error == YAML_MEMORY_ERROR) return Error("yaml: out of memory");
   if (p.error == YAML_READER_ERROR) {
@@ -173,6 +176,11 @@ Error Builder::ParserError() {
     if (!utf16) {
       std::size_t end = std::min(p.problem_offset, input_.size());
       line = 1 + static_cast<int>(std::count(input_.begin(), input_.begin() + end, '\n'));
+      // In characters, as every other position.
+      err_at_ = static_cast<std::size_t>(std::count_if(
+          input_.begin(), input_.begin() + end, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    } else {
+      err_at_ = 0;
     }
     if (p.problem_value != -1 && problem == "control characters are not allowed") {
       // Name the character: a NUL byte is the usual cause.
@@ -189,6 +197,7 @@ Node* Builder::NewNode(Node::Kind kind, const yaml_event_t& e) {
   auto node = std::make_unique<Node>();
   node->kind = kind;
   node->line = static_cast<int>(e.start_mark.line) + 1;
+  node->pre = e.start_mark.index;
   Node* raw = node.get();
   doc_->nodes.push_back(std::move(node));
   return raw;
@@ -227,18 +236,22 @@ Error Builder::OnScalar(const yaml_event_t& e) {
     n->tag = ShortTag(tag);
     auto [r, err] = ResolveTagged(n->tag, n->text);
     if (err) {
-      (void)Attach(n);  // for a partial document, which shows what was written
-      return At(n->line, err.message());
+      // Kept for whoever reads the value: a value nobody reads cannot fail.
+      n->error = err.message();
+      n->value = Value::Text(n->text);
+    } else {
+      n->value = std::move(r.value);
+      if (r.tag == kMergeTag) n->tag = std::string(kMergeTag);
     }
-    n->value = std::move(r.value);
-    if (r.tag == kMergeTag) n->tag = std::string(kMergeTag);
   }
-  Register(Text(s.anchor), n);
+  n->anchor = std::string(Text(s.anchor));
+  Register(n->anchor, n);
   return Attach(n);
 }
 
 Error Builder::OnAlias(const yaml_event_t& e) {
   std::string_view name = Text(e.data.alias.anchor);
+  doc_->aliased.emplace_back(name);
   auto it = anchors_.find(std::string(name));
   if (it == anchors_.end()) {
     // An anchor counts only once its node is complete, so an alias inside
@@ -263,7 +276,8 @@ Error Builder::OnStart(Node::Kind kind, const yaml_event_t& e, const yaml_char_t
   } else {
     n->tag = ShortTag(t);
   }
-  stack_.push_back(Frame{n, std::string(Text(anchor)), nullptr, {}});
+  n->anchor = std::string(Text(anchor));
+  stack_.push_back(Frame{n, n->anchor, nullptr, {}});
   return {};
 }
 
@@ -372,7 +386,7 @@ Result<std::unique_ptr<Document>> Builder::Run() {
 PartialDocument Builder::RunUntilError() {
   Error err = Build();
   if (err) CloseOpen();
-  return {std::move(doc_), err, read_to_};
+  return {std::move(doc_), err, read_to_, err_at_, err && documents_ended_ == 0};
 }
 
 void Builder::CloseOpen() {
@@ -396,11 +410,13 @@ Error Builder::Build() {
     if (!yaml_parser_parse(parser_.get(), ev.get())) return ParserError();
     const yaml_event_t& e = *ev;
     read_to_ = std::max(read_to_, e.end_mark.index);
+    err_at_ = e.start_mark.index;  // where a problem of this event is
     Error err;
     switch (e.type) {
       case YAML_STREAM_END_EVENT:
         return {};
       case YAML_DOCUMENT_END_EVENT:
+        ++documents_ended_;
         // Only the first document counts; what follows is not even parsed.
         if (!all_documents_) return {};
         anchors_.clear();
@@ -457,6 +473,27 @@ PartialDocument ParseUntilError(std::string_view bytes) { return Builder(bytes).
 
 PartialDocument ParseAllUntilError(std::string_view bytes) {
   return Builder(bytes, true).RunUntilError();
+}
+
+Error TagError(const Node& node) {
+  std::vector<const Node*> todo{&node};
+  std::unordered_map<const Node*, bool> seen;
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (!seen.emplace(n, true).second) continue;
+    if (!n->error.empty()) return At(n->line, n->error);
+    // Pushed in reverse, so the first written is looked at first.
+    if (n->kind == Node::Kind::kSequence) {
+      todo.insert(todo.end(), n->items.rbegin(), n->items.rend());
+    } else if (n->kind == Node::Kind::kMapping) {
+      for (auto it = n->entries.rbegin(); it != n->entries.rend(); ++it) {
+        todo.push_back(it->second);
+        todo.push_back(it->first);
+      }
+    }
+  }
+  return {};
 }
 
 Value ToValue(const Node& node) {

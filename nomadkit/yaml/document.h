@@ -49,6 +49,14 @@ struct Node {
   // Empty for a value left out (the null of "key:" or of "key: &anchor").
   std::size_t start = 0;
   std::size_t end = 0;
+  // Where the node's properties (anchor, tag) begin, in the same characters;
+  // start when it has none. Collections: where the node begins.
+  std::size_t pre = 0;
+  std::string anchor;  // its anchor's name, empty for none
+  // Scalars: why the scalar cannot take its explicit tag ("cannot decode
+  // !!float `1.5` as a !!int"), empty when it can; value then holds the text.
+  // Only reading the scalar into something fails on it (TagError).
+  std::string error;
 
   // Sequences.
   std::vector<const Node*> items;
@@ -66,12 +74,15 @@ struct Document {
   // Null when the input holds no document (empty, blank lines, comments).
   const Node* root = nullptr;
   std::vector<std::unique_ptr<Node>> nodes;  // owns every node
+  // The anchor names that an alias refers to, in any document read.
+  std::vector<std::string> aliased;
 };
 
 // Reads the first document of bytes; anything after it is ignored. A
 // byte-order mark selects UTF-8, UTF-16LE or UTF-16BE; without one the input
 // is UTF-8. Errors read "yaml: line N: <problem>" ("yaml: <problem>" where no
-// line is known).
+// line is known). A scalar that cannot take its tag is no error here: see
+// Node::error and TagError.
 Result<std::unique_ptr<Document>> Parse(std::string_view bytes);
 
 // What a text that cannot be read held up to the point where reading failed:
@@ -81,9 +92,11 @@ Result<std::unique_ptr<Document>> Parse(std::string_view bytes);
 // a broken file, never for using its content. Without an error, doc is what
 // Parse gives.
 struct PartialDocument {
-  std::unique_ptr<Document> doc;  // never null
+  std::unique_ptr<Document> doc = std::make_unique<Document>();  // never null
   Error err;
   std::size_t read_to = 0;
+  std::size_t err_at = 0;  // where the problem is (characters), with an error
+  bool err_in_first = false;  // the error stops the first document (or comes before it)
 };
 PartialDocument ParseUntilError(std::string_view bytes);
 
@@ -95,5 +108,10 @@ PartialDocument ParseAllUntilError(std::string_view bytes);
 
 // The generic value of a node; shared nodes give shared values.
 Value ToValue(const Node& node);
+
+// The first scalar at or below node (keys included, in the order written)
+// that cannot take its tag, as "yaml: line N: cannot decode ...", or no
+// error. Whoever reads a node's values asks this first.
+Error TagError(const Node& node);
 
 }  // namespace nomadkit::yaml

@@ -186,7 +186,6 @@ TEST(ParseTest, Errors) {
       {"a: *nope\n", "yaml: unknown anchor 'nope' referenced"},
       // An alias inside its own anchor's node: no cycles.
       {"a: &x [*x]\n", "yaml: unknown anchor 'x' referenced"},
-      {"a: 1\nb: !!int abc\n", "yaml: line 2: cannot decode !!str `abc` as a !!int"},
       {"a:\n  <<: 5\n", "yaml: line 2: map merge requires map or sequence of maps as the value"},
       {"a:\n  <<: [{x: 1}, 2]\n", "yaml: line 2: map merge requires map or sequence of maps as the value"},
       {"? [a]\n: 1\n", "yaml: line 1: invalid map key: a sequence"},
@@ -302,6 +301,29 @@ TEST(HostileTest, LargeInput) {
   Read r = ReadValue(many);
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.value.as_map().size(), 100000u);
+}
+
+// A scalar that cannot take its tag is read all the same; only reading its
+// value, by way of TagError, fails, with the reader's text and line.
+TEST(ParseTest, TagThatDoesNotFitFailsWhereRead) {
+  auto [doc, err] = Parse("a: 1\nb: [x, !!int abc]\n");
+  ASSERT_FALSE(err) << err.message();
+  const Node& b = *doc->root->entries[1].second;
+  EXPECT_EQ(b.items[1]->error, "cannot decode !!str `abc` as a !!int");
+  EXPECT_EQ(TagError(b).message(), "yaml: line 2: cannot decode !!str `abc` as a !!int");
+  EXPECT_FALSE(TagError(*doc->root->entries[0].second));
+}
+
+// Every document up to the first error; the error tells whether it stops the
+// first one.
+TEST(ParseTest, AllDocumentsAndWhereTheErrorIs) {
+  PartialDocument later = ParseAllUntilError("a: 1\n---\nb: [\n");
+  EXPECT_TRUE(later.err);
+  EXPECT_FALSE(later.err_in_first);
+  EXPECT_EQ(later.doc->root->entries.size(), 1u);
+  PartialDocument first = ParseAllUntilError("a: 1\nb: *nope\n");
+  EXPECT_TRUE(first.err_in_first);
+  EXPECT_EQ(first.err_at, 8u);  // the alias
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
-#include "nomadkit/root_reader.h"
+#include "nomadkit/startup/root_reader.h"
 
 #include "nomadkit/app_path.h"
-#include "nomadkit/appinfo.h"
+#include "nomadkit/startup/appinfo.h"
 #include "nomadkit/sys/args.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/path.h"
-#include "nomadkit/sys/utf8.h"
 #include "nomadkit/utl/file.h"
 
 namespace nomadkit {
@@ -36,16 +35,6 @@ ConfigFile ReadConfigFile(std::string_view path) {
   return file;
 }
 
-std::string ConfigText(std::string_view bytes) {
-  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-    return sys::Utf16ToUtf8(bytes.substr(2), sys::ByteOrder::kLittleEndian);
-  }
-  if (bytes.size() >= 2 && bytes[0] == '\xFE' && bytes[1] == '\xFF') {
-    return sys::Utf16ToUtf8(bytes.substr(2), sys::ByteOrder::kBigEndian);
-  }
-  return std::string(bytes);
-}
-
 std::string DataPathFor(std::string_view root) { return utl::PathJoin({root, "data"}); }
 
 RootReading ReadRoot(std::string_view root, std::string_view id, SettingsRecord* appcfg) {
@@ -58,7 +47,8 @@ RootReading ReadRoot(std::string_view root, std::string_view id, SettingsRecord*
   if (appcfg != nullptr) r.Cfg.App = appcfg;
   r.File = ReadConfigFile(ConfigPath(root, id));
   if (r.File.Exists && !r.File.Err) {
-    r.ConfigErr = ReadConfig(r.File.Bytes, r.Cfg);
+    r.Reading = ReadConfigBytes(r.File.Bytes);
+    r.ConfigErr = ApplyConfig(r.Reading, r.Cfg);
     if (!r.ConfigErr && appcfg != nullptr) r.DecodeErr = DecodeAppSection(r.Cfg, *appcfg);
   }
   r.AppPath = ResolveAppPath(root, r.Cfg.Common.AppPath);

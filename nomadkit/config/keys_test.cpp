@@ -1,5 +1,5 @@
 // Keys that the reading passes over, and the "did you mean" choice.
-#include "nomadkit/config_keys.h"
+#include "nomadkit/config/keys.h"
 
 #include <gtest/gtest.h>
 
@@ -44,12 +44,12 @@ TEST(KeyIssuesTest, Table) {
   };
   for (const Case& c : cases) {
     testutil::NeutralRecord record;
-    EXPECT_EQ(Show(FindKeyIssues(c.yml, &record)), c.want) << c.name;
+    EXPECT_EQ(Show(FindKeyIssues(ReadConfigBytes(c.yml), &record)), c.want) << c.name;
   }
 }
 
 TEST(KeyIssuesTest, WithoutRecordTheAppSectionIsNotLookedInto) {
-  EXPECT_EQ(Show(FindKeyIssues("app:\n  whatever: 1\n", nullptr)), "");
+  EXPECT_EQ(Show(FindKeyIssues(ReadConfigBytes("app:\n  whatever: 1\n"), nullptr)), "");
 }
 
 TEST(NearestTest, Table) {
@@ -63,6 +63,8 @@ TEST(NearestTest, Table) {
       {"hostcidr", "host_cidr"}, {"host-cidr", "host_cidr"}, {"on_exit_stp", "on_exit_stop"},
       {"memory", ""},            {"rm", "ram"},           {"x", ""},
       {"shared", ""},            {"on_exit_remov", "on_exit_remove"},
+      // Four characters take one edit at most, five take two.
+      {"dsik", "disk"},          {"dxsx", ""},            {"nmaex", "name"},
   };
   for (const Case& c : cases) EXPECT_EQ(Nearest(c.key, keys), c.want) << c.key;
 }

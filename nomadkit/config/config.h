@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "nomadkit/config/reading.h"
 #include "nomadkit/error.h"
 #include "nomadkit/yaml/value.h"
 #include "nomadkit/settings_record.h"
@@ -32,7 +33,13 @@ Result<std::string> RenderConfig(const Config& cfg);
 // The value tree that RenderConfig writes.
 Result<yaml::Value> ConfigTree(const Config& cfg);
 
-// Reads a user file's bytes into cfg: "yaml: ..." errors, unmarshal errors.
+// Reads the first document of a reading into cfg: "yaml: ..." errors,
+// unmarshal errors. Keys that match no field are passed over unread, so a
+// value under them cannot fail (a tag it cannot take included); every value
+// that is read, the whole app section among them, can.
+Error ApplyConfig(const ConfigReading& reading, Config& cfg);
+
+// ApplyConfig of the reading of bytes.
 Error ReadConfig(std::string_view bytes, Config& cfg);
 
 // Decodes cfg.App into the launcher's record.

@@ -1,7 +1,7 @@
 // The configuration's YAML forms: rendering the sample and the
 // "Configuration:" entry, reading the user's file into Config, and decoding
 // the app section into the launcher's record.
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,22 +54,28 @@ Result<Value> RecordValue(SettingsRecord& record, int depth) {
 class Unmarshaler {
  public:
   void ReadConfig(const Node& n, Config& cfg) {
+    if (Unreadable(n)) return;
     if (n.kind != Node::Kind::kMapping) return Mismatch(n, "nomadkit.Config");
     for (const auto& [k, v] : n.entries) {
       std::string_view key = KeyText(*k);
+      if (Unreadable(*k)) return;
       if (key == "common") {
         ReadCommon(*v, cfg.Common);
       } else if (key == "app") {
-        if (v->is_null()) {
+        if (Error err = yaml::TagError(*v)) {
+          failed_ = err;
+        } else if (v->is_null()) {
           cfg.App = std::monostate();
         } else {
           cfg.App = yaml::ToValue(*v);
         }
       }
+      if (failed_) return;
     }
   }
 
   Error Result() const {
+    if (failed_) return failed_;
     if (errors_.empty()) return {};
     std::string msg = "yaml: unmarshal errors:";
     for (const auto& line : errors_) msg += "\n  " + line;
@@ -91,7 +97,14 @@ class Unmarshaler {
     errors_.push_back(std::move(line));
   }
 
+  // A scalar that cannot take its tag ends the reading once it is read.
+  bool Unreadable(const Node& n) {
+    if (!failed_ && !n.error.empty()) failed_ = yaml::TagError(n);
+    return static_cast<bool>(failed_);
+  }
+
   void ReadCommon(const Node& n, Common& c) {
+    if (Unreadable(n)) return;
     if (n.is_null()) {
       c = Common();
       return;
@@ -99,6 +112,7 @@ class Unmarshaler {
     if (n.kind != Node::Kind::kMapping) return Mismatch(n, "nomadkit.Common");
     for (const auto& [k, v] : n.entries) {
       std::string_view key = KeyText(*k);
+      if (Unreadable(*k)) return;
       if (key == "args") {
         ReadArgs(*v, c.Args);
       } else if (key == "env") {
@@ -111,6 +125,7 @@ class Unmarshaler {
 
   // Any scalar gives its text as written; null the empty text.
   bool ReadText(const Node& n, std::string& out) {
+    if (Unreadable(n)) return false;
     if (n.kind != Node::Kind::kScalar) {
       Mismatch(n, "string");
       return false;
@@ -120,6 +135,7 @@ class Unmarshaler {
   }
 
   void ReadArgs(const Node& n, std::vector<std::string>& out) {
+    if (Unreadable(n)) return;
     if (n.is_null()) {
       out.clear();
       return;
@@ -134,6 +150,7 @@ class Unmarshaler {
   }
 
   void ReadEnv(const Node& n, std::map<std::string, std::string>& out) {
+    if (Unreadable(n)) return;
     if (n.is_null()) {
       out.clear();
       return;
@@ -148,6 +165,7 @@ class Unmarshaler {
   }
 
   std::vector<std::string> errors_;
+  Error failed_;
 };
 
 // --- decoding ----------------------------------------------------------------
@@ -257,15 +275,17 @@ Result<std::string> RenderConfig(const Config& cfg) {
   return yaml::Write(tree);
 }
 
-Error ReadConfig(std::string_view bytes, Config& cfg) {
-  auto [doc, err] = yaml::Parse(bytes);
-  if (err) return err;
+Error ApplyConfig(const ConfigReading& reading, Config& cfg) {
+  if (Error err = reading.Err()) return err;
+  const Node* root = reading.Root();
   // No document, or a document that is only null: nothing to apply.
-  if (doc->root == nullptr || doc->root->is_null()) return {};
+  if (root == nullptr || (root->is_null() && root->error.empty())) return {};
   Unmarshaler u;
-  u.ReadConfig(*doc->root, cfg);
+  u.ReadConfig(*root, cfg);
   return u.Result();
 }
+
+Error ReadConfig(std::string_view bytes, Config& cfg) { return ApplyConfig(ReadConfigBytes(bytes), cfg); }
 
 Error DecodeAppSection(const Config& cfg, SettingsRecord& record) {
   const Value* v = std::get_if<Value>(&cfg.App);

@@ -1,16 +1,20 @@
 // Secrets in the "read config:" and "Configuration:" entries.
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/testing/machine_record.h"
 
 namespace nomadkit {
 namespace {
+
+// The secrets of a file's text, read as start-up reads it.
+FileSecrets Secrets(std::string_view text) { return FindSecrets(ReadConfigBytes(text)); }
+std::string MaskConfigFile(std::string_view text) { return Secrets(text).masked; }
 
 // "common:\n  env:\n    <entries>": a user file with these env entries.
 std::string EnvFile(const std::string& entries) { return "common:\n  env:\n" + entries; }
@@ -92,14 +96,14 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       {"plain", EnvFile("    DOCKER_PASSWORD: hunter2\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n    HOME: /h\n")},
       {"plain with a comment", EnvFile("    DOCKER_PASSWORD: hunter2  # mine\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx # xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx  # xxxxx\n")},
       {"single-quoted", EnvFile("    DOCKER_PASSWORD: 'it''s #1'\n"),
        EnvFile("    DOCKER_PASSWORD: 'xxxxx'\n")},
       {"double-quoted with escapes", EnvFile("    DOCKER_PASSWORD: \"hun\\x74er\\\"2\"\n"),
        EnvFile("    DOCKER_PASSWORD: \"xxxxx\"\n")},
-      {"empty quotes", EnvFile("    DOCKER_PASSWORD: ''\n"),
-       EnvFile("    DOCKER_PASSWORD: 'xxxxx'\n")},
-      {"null", EnvFile("    DOCKER_PASSWORD: ~\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+      // Nothing to hide: left as written.
+      {"empty quotes", EnvFile("    DOCKER_PASSWORD: ''\n"), EnvFile("    DOCKER_PASSWORD: ''\n"), nullptr},
+      {"null", EnvFile("    DOCKER_PASSWORD: ~\n"), EnvFile("    DOCKER_PASSWORD: ~\n"), nullptr},
       {"literal block",
        EnvFile("    DOCKER_PASSWORD: |\n      line one\n      line two\n    HOME: /h\n"),
        EnvFile("    DOCKER_PASSWORD: |\n      xxxxx\n      xxxxx\n    HOME: /h\n")},
@@ -119,7 +123,7 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n      xxxxx\n    HOME: /h\n")},
       {"multi-line double-quoted",
        EnvFile("    DOCKER_PASSWORD: \"hunter\n      two\\\n      three\"\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n      xxxxx\n      xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: \"xxxxx\n      xxxxx\n      xxxxx\"\n")},
       {"flow map", "common: {env: {HOME: /h, DOCKER_PASSWORD: hunter2}, args: []}\n",
        "common: {env: {HOME: /h, DOCKER_PASSWORD: xxxxx}, args: []}\n"},
       {"flow map over lines", "common:\n  env: {\n    GITHUB_TOKEN: \"ghp_1\",\n    HOME: /h }\n",
@@ -128,9 +132,9 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        EnvFile("    DOCKER_PASSWORD: !!str xxxxx\n")},
       {"anchor, tag and value on the next line",
        EnvFile("    DOCKER_PASSWORD: &pw !!str\n      hunter2\n"),
-       EnvFile("    DOCKER_PASSWORD: !!str\n      xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: &xxxxx !!str\n      xxxxx\n")},
       {"value right after its anchor", EnvFile("    DOCKER_PASSWORD: &pw?x\n    COPY: *pw\n"),
-       EnvFile("    DOCKER_PASSWORD: &pw xxxxx\n    COPY: *pw\n")},
+       EnvFile("    DOCKER_PASSWORD: &pw?xxxxx\n    COPY: *pw\n"), nullptr},
       {"name quoted with an escape", EnvFile("    \"DOCKER_\\x50ASSWORD\": hunter2\n"),
        EnvFile("    \"DOCKER_\\x50ASSWORD\": xxxxx\n")},
       {"name from an alias", "common:\n  args: [&n DOCKER_PASSWORD]\n  env:\n    *n : hunter2\n",
@@ -139,7 +143,7 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
       // there, as args shows the same text.
       {"alias to a value written in args",
        "common:\n  args: [&pw hunter2, x]\n  env:\n    DOCKER_PASSWORD: *pw\n",
-       "common:\n  args: [&pw xxxxx, x]\n  env:\n    DOCKER_PASSWORD: xxxxx\n"},
+       "common:\n  args: [&pw xxxxx, x]\n  env:\n    DOCKER_PASSWORD: *pw\n"},
       {"anchored value used again elsewhere",
        EnvFile("    DOCKER_PASSWORD: &pw hunter2\n    OTHER: *pw\n") + "  args: [*pw]\n",
        EnvFile("    DOCKER_PASSWORD: &pw xxxxx\n    OTHER: *pw\n") + "  args: [*pw]\n"},
@@ -175,14 +179,14 @@ TEST(SecretsTest, EveryFormOfTheValueInTheFileText) {
        "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F"
        "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" +
            EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"p\xC3\xA4ss\"\n"),
-       "\xEF\xBB\xBF# Gr\xC3\xB6\xC3\x9F"
+       "# Gr\xC3\xB6\xC3\x9F"
        "e \xE2\x82\xAC \xF0\x9F\x90\xB3\n" +
            EnvFile("    A: \xC3\xA4\xC3\xB6\n    DOCKER_PASSWORD: \"xxxxx\"\n")},
       {"a value of the wrong kind", EnvFile("    DOCKER_PASSWORD: [hunter2, {a: b}]\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: [xxxxx, {xxxxx: xxxxx}]\n"), nullptr},
       {"a map of the wrong kind below the name",
        EnvFile("    DOCKER_PASSWORD:\n      user: bob\n      pass: hunter2\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD:\n      xxxxx\n      xxxxx\n    HOME: /h\n"), nullptr},
+       EnvFile("    DOCKER_PASSWORD:\n      xxxxx: xxxxx\n      xxxxx: xxxxx\n    HOME: /h\n"), nullptr},
       {"a list at the name's indentation",
        "common:\n  env:\n  DOCKER_PASSWORD:\n  - hunter2\n  - two\n",
        "common:\n  env:\n  DOCKER_PASSWORD:\n  - xxxxx\n  - xxxxx\n", nullptr},
@@ -216,10 +220,10 @@ TEST(SecretsTest, EveryPlaceAndFormOfASecret) {
     std::string out;
     const char* secret = "Zq4ss";
   } const cases[] = {
-      {"a tag", EnvFile("    DOCKER_PASSWORD: !Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
-      {"an anchor", EnvFile("    DOCKER_PASSWORD: &Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+      {"a tag", EnvFile("    DOCKER_PASSWORD: !Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: !xxxxx\n")},
+      {"an anchor", EnvFile("    DOCKER_PASSWORD: &Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: &xxxxx\n")},
       {"an alias", EnvFile("    DOCKER_PASSWORD: *Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
-      {"a comment", EnvFile("    DOCKER_PASSWORD: #Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: # xxxxx\n")},
+      {"a comment", EnvFile("    DOCKER_PASSWORD: #Zq4ss\n"), EnvFile("    DOCKER_PASSWORD: #xxxxx\n")},
       {"a comment after the value", EnvFile("    GITHUB_TOKEN: new # was Zq4ss\n"),
        EnvFile("    GITHUB_TOKEN: xxxxx # xxxxx\n")},
       {"a commented-out entry", "# GITHUB_TOKEN: Zq4ss\n" + EnvFile("    #export API_KEY=Zq4ss\n"),
@@ -264,7 +268,7 @@ TEST(SecretsTest, EveryPlaceAndFormOfASecret) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    FileSecrets found = FindSecrets(c.in);
+    FileSecrets found = Secrets(c.in);
     EXPECT_EQ(found.masked, c.out);
     EXPECT_NE(std::find(found.texts.begin(), found.texts.end(), c.secret), found.texts.end());
     EXPECT_EQ(MaskConfigFile(c.in), found.masked);
@@ -281,14 +285,14 @@ TEST(SecretsTest, ValuesLeftAsTheyAre) {
   };
   for (const char* file : files) EXPECT_EQ(MaskConfigFile(file), file);
   // An empty secret has nothing to hide elsewhere.
-  FileSecrets empty = FindSecrets("common:\n  env:\n    DOCKER_PASSWORD: ''\n  args: ['', \"\", ~]\n");
-  EXPECT_EQ(empty.masked, "common:\n  env:\n    DOCKER_PASSWORD: 'xxxxx'\n  args: ['', \"\", ~]\n");
+  FileSecrets empty = Secrets("common:\n  env:\n    DOCKER_PASSWORD: ''\n  args: ['', \"\", ~]\n");
+  EXPECT_EQ(empty.masked, "common:\n  env:\n    DOCKER_PASSWORD: ''\n  args: ['', \"\", ~]\n");
   EXPECT_TRUE(empty.texts.empty());
 }
 
 // Error texts quote a long value abbreviated: that form is a secret text too.
 TEST(SecretsTest, AbbreviatedFormsForErrorTexts) {
-  FileSecrets found = FindSecrets(EnvFile("    API_KEY: !!int ghp_1234567890\n"));
+  FileSecrets found = Secrets(EnvFile("    API_KEY: !!int ghp_1234567890\n"));
   EXPECT_NE(std::find(found.texts.begin(), found.texts.end(), "ghp_123..."), found.texts.end());
 }
 
@@ -330,7 +334,7 @@ TEST(SecretsTest, SameTextElsewhere) {
             "  args:\n"
             "  - xxxxx\n"
             "  - xxxxx\n"
-            "  - --password=hunter2\n"
+            "  - --password=xxxxx\n"
             "  - xxxxx\n"
             "  - xxxxx\n"
             "  env:\n"
@@ -404,19 +408,20 @@ TEST(SecretsTest, FileThatCannotBeRead) {
        "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: hunter2 # mine\n"
        "    'GITHUB_TOKEN' : \"ghp 1\"\n    SSH_KEY: |\n      line1\n\n      line2\n    PWD: /h\n"
        "  args:\n  - API_KEY: k\n  - x\n",
-       "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: xxxxx # xxxxx\n"
-       "    'GITHUB_TOKEN' : \"xxxxx\"\n    SSH_KEY: |\n      xxxxx\n\n      xxxxx\n    PWD: /h\n"
+       "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: xxxxx\n"
+       "    'xxxxx' : xxxxx\n    SSH_KEY: |\n      xxxxx\n\n      xxxxx\n    PWD: /h\n"
        "  args:\n  - API_KEY: xxxxx\n  - x\n"},
       {"secret read before the error", "common: {env: {DOCKER_PASSWORD: hunter2}, args: [}\n",
        "common: {env: {DOCKER_PASSWORD: xxxxx}, args: [}\n"},
       {"an unknown alias after the secret",
        EnvFile("    DOCKER_PASSWORD: &p hunter2\n    X: *nope\n") + "  args: [*p]\n",
-       EnvFile("    DOCKER_PASSWORD: &p xxxxx\n    X: *nope\n") + "  args: [*p]\n"},
+       EnvFile("    DOCKER_PASSWORD: &xxxxx xxxxx\n    X: *nope\n") + "  args: [*p]\n"},
       {"a failing merge in env",
        EnvFile("    DOCKER_PASSWORD: hunter2\n    <<: 5\n    GITHUB_TOKEN: t\n"),
        EnvFile("    DOCKER_PASSWORD: xxxxx\n    <<: 5\n    GITHUB_TOKEN: xxxxx\n")},
+      // Read, and then refused only where it is decoded.
       {"a value with a tag that does not fit", EnvFile("    DOCKER_PASSWORD: !!int hunter2\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: !!int xxxxx\n")},
       {"a NUL byte: nothing read", std::string(kWithNul, sizeof kWithNul - 1),
        "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n"},
       {"not UTF-8", "common:\n  env:\n    DOCKER_PASSWORD: \xFF\xFE\n    X: y\n",
@@ -448,10 +453,63 @@ TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(MaskUrlPasswords(c.in), c.out) << c.in;
+    EXPECT_EQ(logging::MaskRanges(c.in, SecretsInText(c.in)), c.out) << c.in;
     // The file's entry masks them too, a file that is not YAML included.
     EXPECT_EQ(MaskConfigFile(c.in), c.out) << c.in;
   }
+}
+
+// The secret parts of any text, as the logger gets them from values,
+// comments and program output.
+TEST(SecretsTest, SecretsInText) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"Server=db;Password=Zq4ss;Encrypt=yes", "Server=db;Password=xxxxx;Encrypt=yes"},
+      {"AccountName=a;AccountKey=k/y==;x=1", "AccountName=a;AccountKey=xxxxx;x=1"},
+      {"-Dhttps.proxyHost=p -Dhttps.proxyPassword=pw -Dx=1", "-Dhttps.proxyHost=p -Dhttps.proxyPassword=xxxxx -Dx=1"},
+      {"//registry.npmjs.org/:_authToken=npm_1", "//registry.npmjs.org/:_authToken=xxxxx"},
+      {"set DOCKER_PASSWORD=pw", "set DOCKER_PASSWORD=xxxxx"},
+      {"$env:GITHUB_TOKEN = \"ghp 1\"", "$env:GITHUB_TOKEN = \"xxxxx\""},
+      {"export API_KEY='k'", "export API_KEY='xxxxx'"},
+      {"NPM_TOKEN = t1", "NPM_TOKEN = xxxxx"},
+      {"GITHUB_TOKEN: old1 and more", "GITHUB_TOKEN: xxxxx and more"},
+      {"x?sv=1&sig=abc%2B&se=2", "x?sv=1&sig=xxxxx&se=2"},
+      {"https://h/get?user=u&password=pw", "https://h/get?user=u&password=xxxxx"},
+      {"http://john.doe@corp:pw@proxy:8080", "http://john.doe@corp:xxxxx@proxy:8080"},
+      {"https://ghp_0123456789ab@github.com/x", "https://xxxxx@github.com/x"},
+      {"ssh://git@github.com/x", "ssh://git@github.com/x"},
+      {"Authorization: Bearer eyJhbGciOi.x", "Authorization: Bearer xxxxx"},
+      {"basic dXNlcjpacTRzcw==", "basic xxxxx"},
+      {"auth: dXNlcjpacTRzcw==", "auth: xxxxx"},
+      {"HTTPS_PROXY=me:pw@proxy:3128", "HTTPS_PROXY=me:xxxxx@proxy:3128"},
+      // Nothing to mask: an empty value, a comparison, names that are not
+      // secret names, words that are not credentials.
+      {"DOCKER_PASSWORD=;HOME=/h", "DOCKER_PASSWORD=;HOME=/h"},
+      {"DOCKER_PASSWORD=", "DOCKER_PASSWORD="},
+      {"TOKEN=\"\"", "TOKEN=\"\""},
+      {"if PASSWORD==x", "if PASSWORD==x"},
+      {"PATH=C:\\bin;PWD=/h;KEYBOARD_LAYOUT=de", "PATH=C:\\bin;PWD=/h;KEYBOARD_LAYOUT=de"},
+      {"Basic setup", "Basic setup"},
+      {"password", "password"},
+      {"TOKEN: |-", "TOKEN: |-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(logging::MaskRanges(c.in, SecretsInText(c.in)), c.out) << c.in;
+}
+
+TEST(SecretsTest, FormsOfASecret) {
+  auto has = [](const std::vector<std::string>& v, const char* s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+  };
+  std::vector<std::string> forms = SecretForms("a b/c%41");
+  EXPECT_TRUE(has(forms, "a b/c%41"));
+  EXPECT_TRUE(has(forms, "a%20b%2Fc%2541"));
+  EXPECT_TRUE(has(forms, "a b/cA"));
+  forms = SecretForms("dXNlcjpacTRzcw==");
+  EXPECT_TRUE(has(forms, "user:Zq4ss"));
+  EXPECT_TRUE(has(forms, "Zq4ss"));
+  EXPECT_TRUE(has(SecretForms("ghp_1234567890"), "ghp_123..."));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "nomadkit/config_keys.h"
+#include "nomadkit/config/keys.h"
 
 #include <algorithm>
 #include <variant>
@@ -93,17 +93,16 @@ class Finder {
 
 }  // namespace
 
-std::vector<KeyIssue> FindKeyIssues(std::string_view bytes, SettingsRecord* appcfg) {
+std::vector<KeyIssue> FindKeyIssues(const ConfigReading& reading, SettingsRecord* appcfg) {
   std::vector<KeyIssue> issues;
-  auto [doc, err] = yaml::Parse(bytes);
-  if (err || doc->root == nullptr) return issues;
+  if (reading.Err() || reading.Root() == nullptr) return issues;
 
   // The frame's own levels: the top (common, app) and common's keys.
   std::vector<Level> frame(2);
   frame[0].keys = {{"common", nullptr, 1}, {"app", appcfg, -1}};
   frame[1].keys = {{"args"}, {"env"}, {"app_path"}};
   Finder finder(&issues);
-  finder.Walk(*doc->root, frame[0], "", frame);
+  finder.Walk(*reading.Root(), frame[0], "", frame);
   std::stable_sort(issues.begin(), issues.end(),
                    [](const KeyIssue& a, const KeyIssue& b) { return a.line < b.line; });
   return issues;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/testing/capture_writer.h"
@@ -143,6 +143,53 @@ TEST_F(LoadConfigTest, NoSecretTextInAnyEntryHoweverTheFileIsWritten) {
       {"a long value abbreviated", env + "    API_KEY: !!int Zq4ss_and_more\n", nullptr, nullptr,
        "Zq4ss_and_more"},
       {"a value of the wrong kind", env + "    API_KEY: Zq4ss\n  args: Zq4ss\n"},
+      // Secrets under names that are not secret names, written the way
+      // Windows users write them: one file per kind.
+      {"connection string", env + "    DB: Server=db;User Id=sa;Password=Zq4ss;Encrypt=yes\n", "DB",
+       "Server=db;User Id=sa;Password=Zq4ss;Encrypt=yes"},
+      {"storage account key",
+       env + "    AZ: DefaultEndpointsProtocol=https;AccountName=a;AccountKey=Zq4ssK/y==;EndpointSuffix=x\n", "AZ",
+       "DefaultEndpointsProtocol=https;AccountName=a;AccountKey=Zq4ssK/y==;EndpointSuffix=x", "Zq4ssK/y=="},
+      {"shared access key", env + "    SB: Endpoint=sb://n.servicebus.windows.net/;SharedAccessKey=Zq4ssSak=\n",
+       "SB", "Endpoint=sb://n.servicebus.windows.net/;SharedAccessKey=Zq4ssSak=", "Zq4ssSak="},
+      {"a Java proxy password", env + "    JAVA_TOOL_OPTIONS: -Dhttps.proxyHost=p -Dhttps.proxyPassword=Zq4ss\n",
+       "JAVA_TOOL_OPTIONS", "-Dhttps.proxyHost=p -Dhttps.proxyPassword=Zq4ss"},
+      {"a pasted .npmrc", env + "    NPMRC: |\n      registry=https://registry.npmjs.org/\n"
+                                "      //registry.npmjs.org/:_authToken=Zq4ss\n",
+       "NPMRC", "registry=https://registry.npmjs.org/\n//registry.npmjs.org/:_authToken=Zq4ss\n"},
+      {"an e-mail address as a URL's user", env + "    HTTP_PROXY: http://john.doe@corp:Zq4ss@proxy:8080\n",
+       "HTTP_PROXY", "http://john.doe@corp:Zq4ss@proxy:8080"},
+      {"a token as a URL's user", env + "    REPO: https://Zq4ss0123456789ab@github.com/me/r.git\n", "REPO",
+       "https://Zq4ss0123456789ab@github.com/me/r.git", "Zq4ss0123456789ab"},
+      {"sig= in a query, printed URL-decoded", env + "    BLOB: https://a.blob.core.windows.net/c?sv=1&sig=Zq4ss%2Bx\n",
+       "BLOB", "https://a.blob.core.windows.net/c?sv=1&sig=Zq4ss%2Bx", "Zq4ss+x"},
+      {"password= in a query", env + "    DL: https://h/get?user=u&password=Zq4ss\n", "DL",
+       "https://h/get?user=u&password=Zq4ss"},
+      {"*_PIN", env + "    GPG_PIN: Zq4ss\n", "GPG_PIN", "Zq4ss"},
+      {"*_PAT", env + "    AZURE_DEVOPS_PAT: Zq4ss\n", "AZURE_DEVOPS_PAT", "Zq4ss"},
+      {"*_PW", env + "    DB_PW: Zq4ss\n", "DB_PW", "Zq4ss"},
+      {"*_CREDS", env + "    REGISTRY_CREDS: Zq4ss\n", "REGISTRY_CREDS", "Zq4ss"},
+      {"*AUTHKEY", env + "    TS_AUTHKEY: Zq4ss\n", "TS_AUTHKEY", "Zq4ss"},
+      {"a Bearer value", env + "    AUTH_HEADER: Bearer Zq4ssToken\n", "AUTH_HEADER", "Bearer Zq4ssToken",
+       "Zq4ssToken"},
+      {"a Basic value, printed decoded", env + "    HDR: Basic dXNlcjpacTRzcw==\n", "HDR",
+       "Basic dXNlcjpacTRzcw==", "user:Zq4ss"},
+      {"a multi-line value, line by line", env + "    NOTES: |\n      first line\n      DB_PASSWORD=Zq4ss\n",
+       "NOTES", "first line\nDB_PASSWORD=Zq4ss\n"},
+      {"notes in comments", "# set DOCKER_PASSWORD=Zq4ss\n# $env:GITHUB_TOKEN = \"Zq4ss\"\n"
+                            "# export API_KEY=Zq4ss\n# NPM_TOKEN = Zq4ss\n" + env + "    A: b\n",
+       "A", "b"},
+      {"notes as a value", env + "    NOTE: set DOCKER_PASSWORD=Zq4ss\n", "NOTE", "set DOCKER_PASSWORD=Zq4ss"},
+      {"a trailing comment after a flow map", "common: {env: {A: b}}  # GITHUB_TOKEN: Zq4ss\n", "A", "b"},
+      {"base64 of user:secret where the secret is masked",
+       env + "    DOCKER_PASSWORD: Zq4ss\n    DOCKER_AUTH_CONFIG: '{\"auths\":{\"r.io\":{\"auth\":\"dXNlcjpacTRzcw==\"}}}'\n",
+       "DOCKER_PASSWORD", "Zq4ss", "dXNlcjpacTRzcw=="},
+      {"a registered secret printed URL-encoded", env + "    DOCKER_PASSWORD: Zq4ss/+x\n", "DOCKER_PASSWORD",
+       "Zq4ss/+x", "Zq4ss%2F%2Bx"},
+      {"a Windows path ending in a backslash before the secrets",
+       "common:\n  app_path: \"D:\\Tools\\Docker Toolbox\\\"\n  env:\n"
+       "    VBOX_MSI_INSTALL_PATH: \"C:\\Program Files\\Oracle\\VirtualBox\\\"\n"
+       "    DOCKER_PASSWORD: Zq4ss\n    NOTE: 'it is ok'\n    GITHUB_TOKEN: \"Zq4ss\"\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,7 +221,10 @@ TEST_F(LoadConfigTest, NoSecretTextInAnyEntryHoweverTheFileIsWritten) {
         .send("Git post-install error");
 
     ASSERT_EQ(capture->entries.size(), 3u);
-    for (const std::string& e : capture->entries) EXPECT_EQ(e.find("Zq4ss"), std::string::npos) << e;
+    for (const std::string& e : capture->entries) {
+      EXPECT_EQ(e.find("Zq4ss"), std::string::npos) << e;
+      EXPECT_EQ(e.find(c.secret), std::string::npos) << e;
+    }
     if (c.var == nullptr) {
       EXPECT_TRUE(err || app.configuration()->Common.Env.empty());
     } else {

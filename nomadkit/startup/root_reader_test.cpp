@@ -1,6 +1,6 @@
 // Reading a root folder without start-up: what it finds, the failures it
 // keeps, and that it leaves the folder as it was.
-#include "nomadkit/root_reader.h"
+#include "nomadkit/startup/root_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -37,6 +37,10 @@ TEST(ReadRootTest, ReadsWhatStartUpReadsAndWritesNothing) {
       {"metadata, no configuration", R"({"version": "2.0"})", nullptr, "notes", false, false, false},
       {"app section decoded", R"({"version": "2.0"})", "app:\n  Title: memo\n", "memo", false, false, false},
       {"YAML error kept", "{}", "app:\n\ttitle: x\n", "notes", false, true, false},
+      // The app section is read before the error is known, and still not
+      // decoded: start-up would not decode it either.
+      {"app section after an unmarshal error", "{}", "common: 5\napp:\n  title: memo\n", "notes", false, true,
+       false},
       {"decoding error kept", "{}", "app:\n  retries: many\n", "notes", false, false, true},
       {"invalid metadata kept", "[1]", "app:\n  title: memo\n", "memo", true, false, false},
   };
@@ -72,10 +76,25 @@ TEST(ReadRootTest, DataFolder) {
   EXPECT_EQ(DataPathFor("D:\\dt"), "D:\\dt\\data");
 }
 
-TEST(ReadRootTest, Utf16FileAsText) {
+// Each byte-order mark selects its encoding and goes; both byte orders of
+// UTF-16 give the same text.
+TEST(ReadRootTest, ConfigBytesDecodedOnce) {
   const std::string le("\xFF\xFE" "a\0:\0 \0\xE9\0", 10);
-  EXPECT_EQ(ConfigText(le), "a: \xC3\xA9");
-  EXPECT_EQ(ConfigText("plain"), "plain");
+  const std::string be("\xFE\xFF" "\0a\0:\0 \0\xE9", 10);
+  EXPECT_EQ(DecodeConfigBytes(le), "a: \xC3\xA9");
+  EXPECT_EQ(DecodeConfigBytes(be), "a: \xC3\xA9");
+  EXPECT_EQ(DecodeConfigBytes("\xEF\xBB\xBF" "a: 1"), "a: 1");
+  EXPECT_EQ(DecodeConfigBytes("plain"), "plain");
+  // What the configuration reads is that text.
+  Config cfg;
+  ASSERT_FALSE(ReadConfig(std::string("\xFE\xFF" "\0c\0o\0m\0m\0o\0n\0:\0 \0{\0a\0p\0p\0_\0p\0a\0t\0h\0:\0 \0x\0}", 44),
+                          cfg));
+  EXPECT_EQ(cfg.Common.AppPath, "x");
+  // UTF-16 that does not decode is refused as the YAML reader refuses it.
+  EXPECT_EQ(ReadConfig(std::string("\xFF\xFE" "a\0:\0 \0\x00\xD8\n\0", 12), cfg).message(),
+            "yaml: expected low surrogate area");
+  EXPECT_EQ(ReadConfig(std::string("\xFE\xFF" "\0a\xDC\x00", 6), cfg).message(), "yaml: unexpected low surrogate area");
+  EXPECT_EQ(ReadConfig(std::string("\xFE\xFF" "\0a\0", 5), cfg).message(), "yaml: incomplete UTF-16 character");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // Each with the line it is written on and, where one is close, the key that
 // was probably meant.
 //
-//   for (const KeyIssue& k : FindKeyIssues(bytes, &record)) ...
+//   for (const KeyIssue& k : FindKeyIssues(reading, &record)) ...
 //     // line 7: app.machine "cpus" unknown, did you mean "cpu"?
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "nomadkit/config/reading.h"
 #include "nomadkit/settings_record.h"
 
 namespace nomadkit {
@@ -31,9 +32,9 @@ struct KeyIssue {
 
 // The issues of the file's first document, in the order of their lines.
 // appcfg gives the app section's keys; without it that section is not
-// looked into. A text that is not valid YAML gives no issues (the reader's
-// error says what is wrong).
-std::vector<KeyIssue> FindKeyIssues(std::string_view bytes, SettingsRecord* appcfg);
+// looked into. A first document that is not valid YAML gives no issues (the
+// reader's error says what is wrong).
+std::vector<KeyIssue> FindKeyIssues(const ConfigReading& reading, SettingsRecord* appcfg);
 
 // The edits (insert, delete, replace, swap two neighbours) that turn a into
 // b, letters compared regardless of ASCII case.

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/error.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/settings_record.h"
@@ -39,10 +39,6 @@ struct ConfigFile {
 };
 ConfigFile ReadConfigFile(std::string_view path);
 
-// The file's bytes as UTF-8 text: a UTF-16 file (with its byte-order mark)
-// converted, anything else unchanged.
-std::string ConfigText(std::string_view bytes);
-
 // <root>\data.
 std::string DataPathFor(std::string_view root);
 
@@ -56,6 +52,7 @@ struct RootReading {
   AppInfo Info;
   Error InfoErr;     // nomadinfo.json unreadable or invalid
   ConfigFile File;   // <id>.yml
+  ConfigReading Reading;  // of File, when it was read: its one reading
   Config Cfg;
   Error ConfigErr;   // the YAML reader's error
   Error DecodeErr;   // the app section does not fit appcfg

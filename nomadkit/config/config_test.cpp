@@ -1,4 +1,4 @@
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +221,16 @@ TEST(LoadTest, Errors) {
       {"just text\n", "yaml: unmarshal errors:\n  line 1: cannot unmarshal !!str `just text` into nomadkit.Config", ""},
       {"common:\n  env: *nowhere\n", "yaml: unknown anchor 'nowhere' referenced", ""},
       {"common: {<<: 5}\n", "yaml: line 1: map merge requires map or sequence of maps as the value", ""},
+      // A tag the scalar cannot take fails where the value is read, and
+      // only there: keys that match no field are never read.
+      {"app:\n  machine:\n    cpu: !!int 1.5\n", "yaml: line 3: cannot decode !!float `1.5` as a !!int", ""},
+      {"common:\n  app_path: !!bool x\n", "yaml: line 2: cannot decode !!str `x` as a !!bool", ""},
+      {"common:\n  env: {!!int k: v}\n", "yaml: line 2: cannot decode !!str `k` as a !!int", ""},
+      {"common:\n  args: [a, !!null b]\n", "yaml: line 2: cannot decode !!str `b` as a !!null", ""},
+      {"!!int top: 1\n", "yaml: line 1: cannot decode !!str `top` as a !!int", ""},
+      {"APP:\n  machine:\n    cpu: !!int 1.5\n", "", ""},
+      {"unknown: !!int 1.5\ncommon:\n  x: !!bool y\n  app_path: ok\n", "", ""},
+      {"x: &a !!int 1.5\napp:\n  machine:\n    cpu: *a\n", "yaml: line 1: cannot decode !!float `1.5` as a !!int", ""},
       {"app: 5\n", "", "'' expected a map, got 'int'"},
       {"app: [1]\n", "", "'' expected a map, got 'slice'"},
       {"app: text\n", "", "'' expected a map, got 'string'"},

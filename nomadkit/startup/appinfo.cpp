@@ -1,4 +1,4 @@
-#include "nomadkit/appinfo.h"
+#include "nomadkit/startup/appinfo.h"
 
 #include <nlohmann/json.hpp>
 

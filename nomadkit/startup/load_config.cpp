@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "nomadkit/config.h"
+#include "nomadkit/config/config.h"
 #include "nomadkit/nomadkit.h"
-#include "nomadkit/root_reader.h"
-#include "nomadkit/secrets.h"
+#include "nomadkit/startup/root_reader.h"
+#include "nomadkit/secrets/secrets.h"
 #include "nomadkit/logging/logger.h"
 #include "nomadkit/sys/fs.h"
 
@@ -27,14 +27,18 @@ Error App::loadConfig(SettingsRecord* appcfg) {
   ConfigFile file = ReadConfigFile(ConfigPath(RootPath, ID));
   if (!file.Exists) return {};
   if (file.Err) return file.Err;
+  // The file is decoded and parsed once; the entry, the secrets and the
+  // configuration all come from that one reading. A UTF-16 file is shown in
+  // UTF-8: a log line cannot hold UTF-16.
+  ConfigReading reading = ReadConfigBytes(file.Bytes);
   // Every secret the file holds is masked in every entry from here on: this
   // one, an error that quotes the file, the output of the programs run.
-  // A UTF-16 file is read and shown in UTF-8: a log line cannot hold UTF-16.
-  FileSecrets secrets = FindSecrets(ConfigText(file.Bytes));
+  FileSecrets secrets = FindSecrets(reading);
   for (const std::string& text : secrets.texts) Log->addSecret(text);
-  // Logged before parsing, so a file with errors shows too.
+  // Logged before the configuration is applied, so a file with errors shows
+  // too.
   Log->begin(logging::LogLevel::kInfo).sendf("read config:\n%s", secrets.masked);
-  return ReadConfig(file.Bytes, *config);
+  return ApplyConfig(reading, *config);
 }
 
 }  // namespace nomadkit

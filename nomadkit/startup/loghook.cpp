@@ -1,4 +1,4 @@
-#include "nomadkit/loghook.h"
+#include "nomadkit/startup/loghook.h"
 
 #include "nomadkit/nomadkit.h"
 

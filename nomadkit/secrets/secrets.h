@@ -1,0 +1,100 @@
+// Secrets and the log. People paste their log when they ask for help, so
+// nothing secret may be in it, however the configuration file is written.
+//
+// Start-up gives every secret text of the file (FindSecrets) to the logger
+// (EventLogger::addSecret), which from then on shows each of them as xxxxx
+// in every entry: the configuration entries, error texts that quote the
+// file, the output of the programs the launcher runs. Only the log's copy
+// changes: the environment gets the real values and the file stays as it is.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "nomadkit/config/config.h"
+#include "nomadkit/config/reading.h"
+#include "nomadkit/error.h"
+#include "nomadkit/logging/text_mask.h"
+
+namespace nomadkit {
+
+// What a masked value shows.
+inline constexpr std::string_view kMasked = logging::kMaskedText;
+
+// Whether a name (an environment variable's, a key's) says that its value is
+// a secret, in any ASCII letter case: it contains PASS (PASSWORD, PASSWD,
+// PASSPHRASE, DB_PASS), SECRET, TOKEN, CREDENTIAL, PRIVATE, APIKEY, API_KEY
+// or AUTHKEY; it ends with _KEY, _PWD, _PW, _PIN, _PAT, _AUTH, _CREDS,
+// ACCOUNTKEY or ACCESSKEY (AccountKey, SharedAccessKey); or it is SIG (a
+// signed URL's signature). Not secrets: PWD, OLDPWD, PWD_HINT,
+// KEYBOARD_LAYOUT, MONKEY, PATH. Programs that show configuration or
+// environment values call this to decide which ones they must never print.
+bool IsSecretName(std::string_view name);
+
+// Whether a variable's name says that it holds a proxy address: it ends with
+// _PROXY in any letter case (HTTP_PROXY, https_proxy, ALL_PROXY).
+bool IsProxyName(std::string_view name);
+
+// A range [first, second) of a text.
+using TextRange = std::pair<std::size_t, std::size_t>;
+
+// The secret parts of a text, read line by line whatever the text is (a
+// value, a comment, a program's output), in order:
+//  - the value of NAME=value, NAME = value and NAME: value with a secret
+//    NAME, wherever it stands in the line: a connection string's
+//    ";Password=x;", "-Dhttps.proxyPassword=x", an .npmrc "_authToken=x",
+//    "set NAME=x", "export NAME=x", "$env:NAME = \"x\"", a URL query's
+//    "&sig=x"; the value ends at a blank, ; & , or a quote (a quoted value
+//    at its closing quote); an empty value is none;
+//  - a URL's password, from the colon after the user name (which may hold
+//    an @, as an e-mail address does) to the last @ of the line;
+//  - a URL's user without a password when it is 12 characters or more (a
+//    token: https://TOKEN@github.com);
+//  - the word after "Bearer " or "Basic " when it is 8 characters or more;
+//  - base64 of "user:password" (8 characters or more).
+std::vector<TextRange> SecretsInText(std::string_view text);
+
+// The password of user:password@host, a proxy address without a scheme, as
+// a range of the text; false when the text is not of that form.
+bool ProxyPasswordRange(std::string_view text, TextRange& range);
+
+// The forms in which a secret text may come back: itself, abbreviated as an
+// error text quotes a value ("ghp_123..."), URL-encoded and URL-decoded, and
+// for base64 of "user:password" the decoded text and the password.
+std::vector<std::string> SecretForms(std::string_view text);
+
+// A configuration file's secrets, found on its one reading.
+struct FileSecrets {
+  // The file's text for the "read config:" entry, each secret as xxxxx
+  // where it is written (see FindSecrets).
+  std::string masked;
+  // Every secret text found, in each of its SecretForms, each once.
+  std::vector<std::string> texts;
+};
+
+// Where the file parses (every document, up to the first error):
+//  - the value of every mapping key with a secret name, wherever it stands
+//    (flow maps, anchors, merge keys; all of it where it is a list or a map
+//    by mistake), masked line by line so that the text stays YAML: quotes
+//    and a block's header stay, and so do a standard tag (!!str) and an
+//    anchor that an alias refers to; another tag or anchor on it is masked
+//    too, as is a comment on its lines (KEY: new # was old);
+//  - SecretsInText of every scalar as written and of every comment;
+//  - the password of a *_PROXY value user:password@host;
+//  - every other value that is the same text as a secret found.
+// From the line where the parse stops: after a secret name and its colon
+// or =, the rest of the line and the lines indented deeper; every quoted
+// run, which ends with its line at the latest; SecretsInText of each line.
+FileSecrets FindSecrets(const ConfigReading& reading);
+
+// The "Configuration:" entry's text: cfg rendered as RenderConfig does, with
+// the values of common.env entries with a secret name masked, every other
+// whole value that is the same text (a scalar of another type counts when it
+// is written the same way: 1024 for "1024"), proxy passwords and
+// SecretsInText.
+Result<std::string> RenderConfigForLog(const Config& cfg);
+
+}  // namespace nomadkit
