@@ -47,8 +47,7 @@ class Masker {
     }
   }
   std::string operator()(std::string_view text) const {
-    const std::string masked = mask_.empty() ? std::string(text) : mask_.Apply(text);
-    return nomadkit::logging::MaskRanges(masked, nomadkit::SecretsInText(masked));
+    return nomadkit::MaskSecretsInText(mask_.empty() ? std::string(text) : mask_.Apply(text));
   }
 
  private:

@@ -243,14 +243,14 @@ Check CheckProxy(const Facts& f) {
       } else if (set && has && recorded != now->value) {
         c.Warn("proxy.stale",
                "the machine \"" + name + "\" uses the proxy " + std::string(var) + "=" +
-                   nomadkit::MaskUrlPasswords(recorded) + " of its creation, not the current " +
-                   nomadkit::MaskUrlPasswords(now->value),
+                   nomadkit::MaskSecretsInText(recorded) + " of its creation, not the current " +
+                   nomadkit::MaskSecretsInText(now->value),
                "Change " + std::string(var) + " in HostOptions.EngineOptions.Env of " + MachineConfigPath(f) +
                    " to the current value" + provision);
       } else if (!set && has) {
         c.Warn("proxy.stale",
                "the machine \"" + name + "\" still uses the proxy " + std::string(var) + "=" +
-                   nomadkit::MaskUrlPasswords(recorded) + " of its creation, and none is set now",
+                   nomadkit::MaskSecretsInText(recorded) + " of its creation, and none is set now",
                "Remove " + std::string(var) + " from HostOptions.EngineOptions.Env in " + MachineConfigPath(f) +
                    provision);
       }

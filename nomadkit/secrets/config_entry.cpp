@@ -82,7 +82,7 @@ Result<std::string> RenderConfigForLog(const Config& cfg) {
 
   auto [text, werr] = yaml::Write(tree);
   if (werr) return {{}, werr};
-  return {logging::MaskRanges(text, SecretsInText(text)), {}};
+  return {MaskSecretsInText(text), {}};
 }
 
 }  // namespace nomadkit

@@ -233,6 +233,8 @@ std::vector<TextRange> SecretsInText(std::string_view text) {
   return out;
 }
 
+std::string MaskSecretsInText(std::string_view text) { return logging::MaskRanges(text, SecretsInText(text)); }
+
 bool ProxyPasswordRange(std::string_view text, TextRange& range) {
   if (text.find("://") != std::string_view::npos) return false;
   std::size_t colon = text.find(':');

@@ -57,6 +57,10 @@ using TextRange = std::pair<std::size_t, std::size_t>;
 //  - base64 of "user:password" (8 characters or more).
 std::vector<TextRange> SecretsInText(std::string_view text);
 
+// The text with SecretsInText masked: for texts of unknown origin (a
+// program's answer, a value shown back to the user).
+std::string MaskSecretsInText(std::string_view text);
+
 // The password of user:password@host, a proxy address without a scheme, as
 // a range of the text; false when the text is not of that form.
 bool ProxyPasswordRange(std::string_view text, TextRange& range);
