@@ -140,13 +140,47 @@ std::string AddVirtualBox(const Root& root) {
   return dir + "\\";
 }
 
-// A registry value of the test's prefix, removed again at the end.
+// The cases that depend on VirtualBox's registry key, which every program of
+// the machine shares, one at a time across test programs running side by
+// side: one sets the key while another needs it absent.
+class RegistryTurn {
+ public:
+  RegistryTurn() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\quayshell-e2e-virtualbox-key")) {
+    if (mutex_ != nullptr) WaitForSingleObject(mutex_, INFINITE);
+  }
+  ~RegistryTurn() {
+    if (mutex_ == nullptr) return;
+    ReleaseMutex(mutex_);
+    CloseHandle(mutex_);
+  }
+  RegistryTurn(const RegistryTurn&) = delete;
+  RegistryTurn& operator=(const RegistryTurn&) = delete;
+
+ private:
+  HANDLE mutex_;
+};
+
+// Whether the machine has VirtualBox's key of its own (a real installation).
+bool VirtualBoxKeyExists() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Oracle\\VirtualBox", 0, KEY_READ | KEY_WOW64_64KEY, &key) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  RegCloseKey(key);
+  return true;
+}
+
+// A registry value of the test's prefix, removed again at the end. Writing
+// below HKEY_LOCAL_MACHINE takes an administrator; for anyone else, ok() is
+// false and nothing changes.
 class ScopedInstallDir {
  public:
   explicit ScopedInstallDir(const std::string& dir) {
     std::wstring value = Wide(dir);
     LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr,
                               &key_, nullptr);
+    if (rc == ERROR_ACCESS_DENIED) return;
     EXPECT_EQ(rc, ERROR_SUCCESS) << "cannot create HKLM\\SOFTWARE\\Oracle\\VirtualBox";
     if (rc != ERROR_SUCCESS) return;
     rc = RegSetValueExW(key_, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -162,6 +196,7 @@ class ScopedInstallDir {
   }
   ScopedInstallDir(const ScopedInstallDir&) = delete;
   ScopedInstallDir& operator=(const ScopedInstallDir&) = delete;
+  bool ok() const { return key_ != nullptr; }
 
  private:
   static constexpr const wchar_t* kKey = L"SOFTWARE\\Oracle\\VirtualBox";
@@ -259,19 +294,27 @@ TEST_P(DoctorE2e, VerdictsStatusAndAnUntouchedRoot) {
   const Case& c = GetParam();
   Root root;
   root.AddApp();
-  std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
   if (c.setup) c.setup(root);
 
   Env env = c.env;
   if (std::none_of(env.begin(), env.end(), [](const auto& v) { return v.first == "DM_STANDIN_STDOUT"; })) {
     env.emplace_back("DM_STANDIN_STDOUT", "docker-machine version 0.16.1, build cce350d7");
   }
+  std::optional<RegistryTurn> turn;
+  if (c.vbox == VBox::kRegistry || c.vbox == VBox::kNone) {
+    turn.emplace();
+    if (VirtualBoxKeyExists()) GTEST_SKIP() << "this machine's own VirtualBox is in the registry";
+  }
   std::optional<ScopedInstallDir> registry;
   if (c.vbox != VBox::kNone) {
     const std::string dir = AddVirtualBox(root);
     if (c.vbox == VBox::kMsi) env.emplace_back("VBOX_MSI_INSTALL_PATH", dir);
     if (c.vbox == VBox::kInstall) env.emplace_back("VBOX_INSTALL_PATH", dir);
-    if (c.vbox == VBox::kRegistry) registry.emplace(dir);
+    if (c.vbox == VBox::kRegistry) {
+      registry.emplace(dir);
+      if (!registry->ok()) GTEST_SKIP() << "writing below HKEY_LOCAL_MACHINE takes an administrator";
+    }
   }
 
   const auto before = Snapshot(root.path());
@@ -302,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Roots, DoctorE2e, ::testing::ValuesIn(kCases), [](const
 TEST(DoctorJsonE2e, OneDocumentWithEveryCheck) {
   Root root;
   root.AddApp();
-  std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
   DoctorRun run = RunDoctor(root, {}, "--json");
   ASSERT_FALSE(run.out.empty());
   EXPECT_EQ(run.out.front(), '{') << run.out;
