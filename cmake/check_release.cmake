@@ -1,14 +1,25 @@
-# Makes the release archive afresh, in a folder of its own, and checks what a
-# user downloads: the zip's six files, README.txt with the configuration's
-# placeholders and Windows line ends, LICENSE.txt, and SHA256SUMS beside it.
+# Makes the release archive afresh, in a folder of its own, as the package
+# target does, and checks what a user downloads: the zip holds the files of
+# the release list (the programs, README.txt, LICENSE.txt and the schema among
+# them, and nomadinfo.json) with their bytes, in name order, each with the one fixed time;
+# README.txt with the configuration's placeholders and Windows line ends,
+# LICENSE.txt, and SHA256SUMS beside it.
 #
-#   cmake -DCPACK=<cpack> -DBUILD_DIR=<build folder> -DCOPYRIGHT=<line> -P check_release.cmake
-set(out "${BUILD_DIR}/release-check")
-file(REMOVE_RECURSE "${out}")
-execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${out}"
-                WORKING_DIRECTORY "${BUILD_DIR}" RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+#   cmake -DPYTHON=<python3> -DSOURCE_DIR=<source tree> -DLIST=<release list>
+#         -DOUT=<folder> -DNAME=<zip name> -DCOPYRIGHT=<line> -P check_release.cmake
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${OUT}")
+file(MAKE_DIRECTORY "${OUT}")
+set(zip "${OUT}/${NAME}")
+execute_process(COMMAND "${PYTHON}" "${SOURCE_DIR}/cmake/zip.py" "${zip}" "${LIST}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cpack failed (${rc}):\n${log}")
+  message(FATAL_ERROR "zip.py failed (${rc}):\n${log}")
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -DZIP=${zip} -P "${SOURCE_DIR}/cmake/sha256sums.cmake"
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "sha256sums.cmake failed (${rc})")
 endif()
 
 set(failures "")
@@ -16,24 +27,50 @@ function(fail what)
   set(failures "${failures}\n  ${what}" PARENT_SCOPE)
 endfunction()
 
-file(GLOB zips "${out}/quayshell-*-win64.zip")
-list(LENGTH zips count)
-if(NOT count EQUAL 1)
-  message(FATAL_ERROR "want one quayshell-*-win64.zip in ${out}, found: ${zips}")
-endif()
-get_filename_component(zip_name "${zips}" NAME)
-
-file(ARCHIVE_EXTRACT INPUT "${zips}" DESTINATION "${out}/unpacked")
-file(GLOB_RECURSE files RELATIVE "${out}/unpacked" "${out}/unpacked/*")
+set(zip_name "${NAME}")
+file(ARCHIVE_EXTRACT INPUT "${zip}" DESTINATION "${OUT}/unpacked")
+file(GLOB_RECURSE files RELATIVE "${OUT}/unpacked" "${OUT}/unpacked/*")
 list(SORT files)
-if(NOT files STREQUAL "LICENSE.txt;README.txt;nomadinfo.json;quayshell-doctor.exe;quayshell.exe;quayshell.schema.json")
-  fail("the zip holds ${files}")
+file(STRINGS "${LIST}" sources)
+set(listed "")
+foreach(source IN LISTS sources)
+  get_filename_component(name "${source}" NAME)
+  list(APPEND listed "${name}")
+  file(SHA256 "${source}" want)
+  file(SHA256 "${OUT}/unpacked/${name}" got)
+  if(NOT got STREQUAL want)
+    fail("${name} in the zip is not ${source}")
+  endif()
+endforeach()
+list(SORT listed)
+if(NOT files STREQUAL listed)
+  fail("the zip holds ${files}, the release list ${listed}")
+endif()
+foreach(needed LICENSE.txt README.txt nomadinfo.json quayshell-doctor.exe quayshell.exe quayshell.schema.json)
+  if(NOT needed IN_LIST files)
+    fail("the zip lacks ${needed}")
+  endif()
+endforeach()
+
+# The listing, one entry a line: name order, and the fixed time on each.
+execute_process(COMMAND "${CMAKE_COMMAND}" -E tar tvf "${zip}" OUTPUT_VARIABLE listing)
+string(REGEX MATCHALL "[^\n]+" entries "${listing}")
+set(order "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE ".* ([^ ]+)$" "\\1" name "${entry}")
+  list(APPEND order "${name}")
+  if(NOT entry MATCHES " 1 Jan +2000 ")
+    fail("not the fixed time: ${entry}")
+  endif()
+endforeach()
+if(NOT order STREQUAL files)
+  fail("entries not in name order: ${order}")
 endif()
 
-file(SHA256 "${zips}" hash)
+file(SHA256 "${zip}" hash)
 set(sums "")
-if(EXISTS "${out}/SHA256SUMS")
-  file(READ "${out}/SHA256SUMS" sums)
+if(EXISTS "${OUT}/SHA256SUMS")
+  file(READ "${OUT}/SHA256SUMS" sums)
 endif()
 if(NOT sums STREQUAL "${hash}  ${zip_name}\n")
   fail("SHA256SUMS reads '${sums}'")
@@ -42,7 +79,7 @@ endif()
 foreach(text README.txt LICENSE.txt)
   # file(READ) drops carriage returns: the line ends are counted in hex, one
   # byte at a time.
-  file(READ "${out}/unpacked/${text}" hex HEX)
+  file(READ "${OUT}/unpacked/${text}" hex HEX)
   string(REGEX REPLACE "(..)" "\\1 " bytes "${hex}")
   string(REGEX MATCHALL "0a " lf "${bytes}")
   string(REGEX MATCHALL "0d 0a " crlf "${bytes}")
@@ -51,14 +88,14 @@ foreach(text README.txt LICENSE.txt)
   if(lf_count EQUAL 0 OR NOT lf_count EQUAL crlf_count)
     fail("${text}: ${crlf_count} of its ${lf_count} line ends are CR LF")
   endif()
-  file(READ "${out}/unpacked/${text}" content)
+  file(READ "${OUT}/unpacked/${text}" content)
   string(FIND "${content}" "${COPYRIGHT}" at)
   if(at EQUAL -1)
     fail("${text} lacks '${COPYRIGHT}'")
   endif()
 endforeach()
 
-file(READ "${out}/unpacked/README.txt" readme)
+file(READ "${OUT}/unpacked/README.txt" readme)
 foreach(placeholder ROOT_PATH APP_PATH DATA_PATH DRIVE_LETTER)
   string(FIND "${readme}" "@${placeholder}@" at)
   if(at EQUAL -1)
@@ -77,7 +114,7 @@ endif()
 
 # nomadinfo.json: Docker Toolbox 19.03.1's, starting with its brace (a
 # byte-order mark would be refused), shown in README.txt as it is.
-file(READ "${out}/unpacked/nomadinfo.json" info)
+file(READ "${OUT}/unpacked/nomadinfo.json" info)
 string(FIND "${info}" "{" at)
 if(NOT at EQUAL 0)
   fail("nomadinfo.json does not begin with {")
@@ -94,4 +131,4 @@ endif()
 if(failures)
   message(FATAL_ERROR "release archive ${zip_name}:${failures}")
 endif()
-message(STATUS "release archive ${zip_name}: six files, nomadinfo.json, README.txt, LICENSE.txt and SHA256SUMS as they should be")
+message(STATUS "release archive ${zip_name}: its files, README.txt, LICENSE.txt and SHA256SUMS as they should be")

@@ -297,8 +297,20 @@ class Counting : public EventHook {
   void Run(LogEvent&, LogLevel, std::string_view) override { ++runs; }
 };
 
-TEST(Configure, AppendsTextLinesToTheLogFileAfterTheHooks) {
+// Configure points the process-wide logger at a file in the test's folder.
+// Pointing it away again before the folder goes lets the folder go on
+// Windows too, where an open file cannot be deleted: no test leaves its
+// folder behind for the next run.
+class ConfigureTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GlobalLogger().reset(std::make_shared<JournalWriter>(), LogLevel::kDebug, {});
+    SetGlobalLevel(LogLevel::kDebug);
+  }
   TempDir dir;
+};
+
+TEST_F(ConfigureTest, AppendsTextLinesToTheLogFileAfterTheHooks) {
   const std::string file = dir.Join("log/sub/quayshell.log");  // folders are created
   auto hook = std::make_shared<Counting>();
   auto [logger, err] = Configure("info", file, hook);
@@ -324,8 +336,7 @@ TEST(Configure, AppendsTextLinesToTheLogFileAfterTheHooks) {
   EXPECT_EQ(text.find("filtered"), std::string::npos);
 }
 
-TEST(Configure, KeepsEarlierRunsEntries) {
-  TempDir dir;
+TEST_F(ConfigureTest, KeepsEarlierRunsEntries) {
   dir.Write("quayshell.log", "earlier run\n");
   auto [logger, err] = Configure("debug", dir.Join("quayshell.log"), nullptr);
   ASSERT_FALSE(err) << err.message();
@@ -336,8 +347,7 @@ TEST(Configure, KeepsEarlierRunsEntries) {
   EXPECT_EQ(text.substr(text.size() - 10), " --------\n");
 }
 
-TEST(Configure, UnknownLevelFailsAfterTheLoggerIsReplaced) {
-  TempDir dir;
+TEST_F(ConfigureTest, UnknownLevelFailsAfterTheLoggerIsReplaced) {
   auto [logger, err] = Configure("x", dir.Join("quayshell.log"), nullptr);
   ASSERT_TRUE(err);
   EXPECT_EQ(err.message(), "Unknown Level String: 'x', defaulting to NoLevel");
@@ -347,8 +357,7 @@ TEST(Configure, UnknownLevelFailsAfterTheLoggerIsReplaced) {
   EXPECT_NE(dir.Read("quayshell.log").find("> still logged\n"), std::string::npos);
 }
 
-TEST(Configure, OpeningErrorsAreReturned) {
-  TempDir dir;
+TEST_F(ConfigureTest, OpeningErrorsAreReturned) {
   dir.Write("blocker", "a file");
   ASSERT_FALSE(sys::MkdirAll(dir.Join("quayshell.log")));
 

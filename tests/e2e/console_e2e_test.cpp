@@ -181,7 +181,7 @@ class Latin1Root : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.AddApp();
-    std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root_.At("quayshell-doctor.exe")));
+    std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root_.At("quayshell-doctor.exe")));
     root_.Info(kLatin1Info);
     root_.Config(kLatin1Config);
   }

@@ -151,13 +151,30 @@ std::string AddVirtualBox(const Root& root) {
   return dir + "\\";
 }
 
-// A registry value of the test's prefix, removed again at the end.
+// Whether HKEY_LOCAL_MACHINE\key exists already (on a real Windows machine,
+// VirtualBox's own installation): the rows that write it then do not run, so
+// that nothing of the machine's is changed or removed.
+bool MachineKeyExists(const wchar_t* key) {
+  HKEY opened = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) return false;
+  RegCloseKey(opened);
+  return true;
+}
+
+constexpr const wchar_t* kVirtualBoxKey = L"SOFTWARE\\Oracle\\VirtualBox";
+constexpr const wchar_t* kIntegrityKey =
+    L"SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity";
+
+// A registry value of the test's prefix, removed again at the end. Writing
+// below HKEY_LOCAL_MACHINE takes an administrator on Windows: for anyone
+// else ok() is false and nothing changes.
 class ScopedInstallDir {
  public:
   explicit ScopedInstallDir(const std::string& dir) {
     std::wstring value = Wide(dir);
     LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr,
                               &key_, nullptr);
+    if (rc == ERROR_ACCESS_DENIED) return;
     EXPECT_EQ(rc, ERROR_SUCCESS) << "cannot create HKLM\\SOFTWARE\\Oracle\\VirtualBox";
     if (rc != ERROR_SUCCESS) return;
     rc = RegSetValueExW(key_, L"InstallDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
@@ -173,6 +190,7 @@ class ScopedInstallDir {
   }
   ScopedInstallDir(const ScopedInstallDir&) = delete;
   ScopedInstallDir& operator=(const ScopedInstallDir&) = delete;
+  bool ok() const { return key_ != nullptr; }
 
  private:
   static constexpr const wchar_t* kKey = L"SOFTWARE\\Oracle\\VirtualBox";
@@ -186,6 +204,7 @@ class ScopedMachineValue {
   ScopedMachineValue(std::wstring key, const wchar_t* name, DWORD value) : key_(std::move(key)) {
     LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, key_.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY,
                               nullptr, &handle_, nullptr);
+    if (rc == ERROR_ACCESS_DENIED) return;
     EXPECT_EQ(rc, ERROR_SUCCESS) << "cannot create HKLM key";
     if (rc != ERROR_SUCCESS) return;
     rc = RegSetValueExW(handle_, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
@@ -199,6 +218,7 @@ class ScopedMachineValue {
   }
   ScopedMachineValue(const ScopedMachineValue&) = delete;
   ScopedMachineValue& operator=(const ScopedMachineValue&) = delete;
+  bool ok() const { return handle_ != nullptr; }
 
  private:
   std::wstring key_;
@@ -587,13 +607,22 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
     }
     Root root(Slug(c.name));
     root.AddApp();
-    std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+    std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
     if (c.dm == Dm::kReal) {
       std::filesystem::copy_file(FsPath(real), FsPath(root.At("app\\docker-machine.exe")),
                                  std::filesystem::copy_options::overwrite_existing);
     }
     if (c.needs_host_network && host_network.empty()) {
       std::printf("skipped \"%s\": no network adapter here\n", c.name);
+      continue;
+    }
+    const bool writes_vbox_key = c.vbox == VBox::kRegistry || c.vbox == VBox::kStaleMsi;
+    if ((writes_vbox_key || c.vbox == VBox::kNone) && MachineKeyExists(kVirtualBoxKey)) {
+      std::printf("skipped \"%s\": this machine's own VirtualBox is in the registry\n", c.name);
+      continue;
+    }
+    if (c.memory_integrity && MachineKeyExists(kIntegrityKey)) {
+      std::printf("skipped \"%s\": this machine has memory integrity settings of its own\n", c.name);
       continue;
     }
     if (c.setup) c.setup(root);
@@ -637,11 +666,12 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
       if (c.vbox == VBox::kMsi) env.emplace_back("VBOX_MSI_INSTALL_PATH", dir);
       if (c.vbox == VBox::kInstall) env.emplace_back("VBOX_INSTALL_PATH", dir);
       if (c.vbox == VBox::kStaleMsi) env.emplace_back("VBOX_MSI_INSTALL_PATH", Join(root.dir(), "Old VirtualBox\\"));
-      if (c.vbox == VBox::kRegistry || c.vbox == VBox::kStaleMsi) registry.emplace(dir);
+      if (writes_vbox_key) registry.emplace(dir);
     }
-    if (c.memory_integrity) {
-      integrity.emplace(L"SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity",
-                        L"Enabled", 1);
+    if (c.memory_integrity) integrity.emplace(kIntegrityKey, L"Enabled", 1);
+    if ((registry && !registry->ok()) || (integrity && !integrity->ok())) {
+      std::printf("skipped \"%s\": writing below HKEY_LOCAL_MACHINE takes an administrator\n", c.name);
+      continue;
     }
 
     const auto before = Snapshot(root.path());
@@ -691,7 +721,7 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
 TEST(DoctorVerboseE2e, CommandsAndTheirAnswersMasked) {
   Root root;
   root.AddApp();
-  std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
   const std::string dir = AddVirtualBox(root);
   DoctorRun run = RunDoctor(root,
                             {{"VBOX_MSI_INSTALL_PATH", dir},
@@ -707,7 +737,7 @@ TEST(DoctorVerboseE2e, CommandsAndTheirAnswersMasked) {
 TEST(DoctorJsonE2e, OneDocumentWithEveryCheck) {
   Root root;
   root.AddApp();
-  std::filesystem::copy_file(FsPath(Program(E2E_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+  std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
   DoctorRun run = RunDoctor(root, {}, "--json");
   ASSERT_FALSE(run.out.empty());
   EXPECT_EQ(run.out.front(), '{') << run.out;

@@ -71,12 +71,6 @@ std::string CaseName() {
   return name;
 }
 
-void Copy(const std::string& from, const std::string& to) {
-  std::filesystem::create_directories(FsPath(to).parent_path());
-  std::filesystem::copy_file(FsPath(from), FsPath(to),
-                             std::filesystem::copy_options::overwrite_existing);
-}
-
 }  // namespace
 
 std::wstring EnvironmentBlock(const Root& root, const EnvChanges& env,
@@ -120,9 +114,10 @@ std::wstring EnvironmentBlock(const Root& root, const EnvChanges& env,
 Root::Root(const std::string& root_name) {
   dir_ = TempBase() + "\\" + CaseName();
   path_ = dir_ + "\\" + root_name;
-  std::error_code ec;
-  std::filesystem::remove_all(FsPath(dir_), ec);
-  std::filesystem::create_directories(FsPath(path_));
+  // Process ids come round again: a test program before this one may have
+  // had the same id and kept its case folder (a failed case keeps it).
+  if (!RemoveTree(dir_)) ADD_FAILURE() << "cannot remove an earlier run's case folder " << dir_;
+  MakeFolders(path_);
   Copy(Program(E2E_QUAYSHELL), At("quayshell.exe"));
   WriteFile(At("nomadinfo.json"), kInfo);
 }
@@ -132,9 +127,8 @@ Root::~Root() {
     std::printf("kept the case folder %s\n", dir_.c_str());
     return;
   }
-  std::error_code ec;
-  std::filesystem::remove_all(FsPath(dir_), ec);
-  std::filesystem::remove(FsPath(TempBase()), ec);  // only once it is empty
+  if (!RemoveTree(dir_)) std::printf("cannot remove the case folder %s\n", dir_.c_str());
+  RemoveDirectoryW(LongPath(TempBase()).c_str());  // only once it is empty
 }
 
 void Root::AddApp(std::optional<std::string> app_dir) {

@@ -452,7 +452,9 @@ TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
 // An application folder so deep that it cannot be a working folder: the
 // start that needs it fails with an error that names the limit, where a
 // generic one would leave the user guessing. Each folder name is already in
-// 8.3 form, so no short name helps.
+// 8.3 form, so no short name helps. The fixture makes the folders through
+// the long-path prefix, the one way Windows lets this test program (which
+// has no long-path manifest) go past MAX_PATH.
 TEST(LauncherE2e, AppFolderTooDeepForAWorkingFolderNamesTheLimit) {
   struct Case {
     bool post_install;

@@ -121,7 +121,7 @@ struct Product {
 };
 constexpr Product kPrograms[] = {
     {"quayshell", "Docker Toolbox portable launcher", E2E_QUAYSHELL},
-    {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_DOCTOR},
+    {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_QUAYSHELL_DOCTOR},
 };
 
 // Each test runs one of these for every program (ASSERT_* end only the one).

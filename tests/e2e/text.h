@@ -11,6 +11,13 @@ namespace e2e {
 std::wstring Wide(std::string_view utf8);
 std::filesystem::path FsPath(const std::string& path);
 
+// The full path with Windows' long-path prefix (\\?\C:\... or
+// \\?\UNC\server\share\...). The test programs carry no long-path
+// manifest, and Windows refuses them a plain path of MAX_PATH characters or
+// more; with the prefix it takes any length. The file helpers below all go
+// through it, so a fixture may build folders deeper than MAX_PATH.
+std::wstring LongPath(std::string_view path);
+
 // A path of the build (a Unix path under Wine) in the form Windows programs use.
 std::string BuildPath(std::string_view path);
 
@@ -24,6 +31,11 @@ std::string Join(std::string_view base, std::string_view rest);
 
 std::string ReadFile(const std::string& path);  // empty when missing
 void WriteFile(const std::string& path, std::string_view bytes);  // creates parents
+void Copy(const std::string& from, const std::string& to);  // creates parents
+void MakeFolders(const std::string& path);
+// Removes the folder with everything in it (read-only files too; a link is
+// removed, not followed). False when something is left.
+bool RemoveTree(const std::string& path);
 bool Exists(const std::string& path);
 bool IsFolder(const std::string& path);
 

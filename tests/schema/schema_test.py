@@ -13,6 +13,8 @@ table of configurations, that the validator's verdict is the one expected and
 that the launcher agrees: a file the schema accepts starts the launcher (the
 shell runs), a wrong type that the schema rejects fails start-up. Unknown
 keys, which the launcher ignores, are what the schema rejects beyond that.
+Each mistake gives one message, and a table holds the exact messages an
+editor shows for the common ones.
 
 Configurations are read as the launcher reads them, YAML 1.1, where y and n
 are booleans too.
@@ -92,6 +94,22 @@ CASES = [
     ("common key capitalised", "common:\n  App_Path: elsewhere\n", False, True),
     ("unknown section", "application:\n  machine: {}\n", False, True),
     ("unknown app key", "app:\n  box: {}\n", False, True),
+]
+
+MACHINE_KEYS = "['name', 'host_cidr', 'cpu', 'ram', 'disk', 'shared_name', 'on_exit_stop', 'on_exit_remove']"
+
+# What an editor shows: one message per mistake, naming the value or the key
+# and what is allowed there. quayshell.yml, the messages in any order.
+MESSAGES = [
+    ("app:\n  machine:\n    cpus: 2\n", [f"'cpus' is not one of {MACHINE_KEYS}"]),
+    ("app:\n  machine:\n    cpu: '2'\n", ["'2' is not of type 'number', 'null'"]),
+    ("app:\n  Machine:\n    CPU: two\n", ["'two' is not of type 'number', 'null'"]),
+    ("Common:\n  app_path: elsewhere\n", ["'Common' is not one of ['common', 'app']"]),
+    ("common:\n  App_Path: elsewhere\n", ["'App_Path' is not one of ['args', 'env', 'app_path']"]),
+    ("app:\n  box: {}\n", ["'box' is not one of ['machine']"]),
+    ("app:\n  MACHINE:\n    Cpus: 1\n    ram: lots\n    on_exit_stop: 'no'\n",
+     [f"'Cpus' is not one of {MACHINE_KEYS}", "'lots' is not of type 'number', 'null'",
+      "'no' is not of type 'boolean', 'null'"]),
 ]
 
 
@@ -199,11 +217,18 @@ def main():
             errors = [e.message for e in validator.iter_errors(data)]
             if (not errors) != schema_ok:
                 failures.append(f"{name}: the schema {'refuses' if errors else 'accepts'} it: {errors}")
+            elif len(errors) > 1:
+                failures.append(f"{name}: one mistake, {len(errors)} messages: {errors}")
             started, status, last = launcher.run(yml)
             if started != launcher_ok:
                 failures.append(f"{name}: the launcher {'starts' if started else 'fails'} (status {status}): {last}")
             elif not started and INIT_FAILED not in last:
                 failures.append(f"{name}: the launcher fails, but not in start-up: {last}")
+
+    for yml, want in MESSAGES:
+        got = sorted(e.message for e in validator.iter_errors(yaml.load(yml, Loader=Yaml11Loader)))
+        if got != sorted(want):
+            failures.append(f"the messages for {yml!r} are {got}, not {sorted(want)}")
 
     for failure in failures:
         print("FAIL", failure)
