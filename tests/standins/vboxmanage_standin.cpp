@@ -248,6 +248,8 @@ int Stateful(const Args& args, const std::wstring& folder, standin::Report& repo
   // controlvm, ...: done, silently.
   state.Save();
   return status;
+}
+
 // The canned answer of the folder named by VBOXMANAGE_STANDIN_ANSWERS, the
 // arguments reported as always; -1 when the variable is unset.
 int AnswerFromFolder() {
