@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doctor/certificate.h"
+#include "doctor/testdata/certificates.h"
 #include "doctor/cidr.h"
 #include "doctor/config_hints.h"
 #include "doctor/hostonlyifs.h"
@@ -212,18 +213,7 @@ TEST(VBoxLogTest, LastErrorLines) {
 }
 
 TEST(CertificateTest, DatesAndNames) {
-  const char* pem =
-      "-----BEGIN CERTIFICATE-----\n"
-      "MIIBqTCCAU+gAwIBAgIUT1IrIcYkQ5p/bVPvHeOlzOvPwlIwCgYIKoZIzj0EAwIw\n"
-      "HDEaMBgGA1UECgwRcXVheXNoZWxsLmRlZmF1bHQwHhcNMjYxMjE2MjI1MzQ3WhcN\n"
-      "MjkxMTMwMjI1MzQ3WjAcMRowGAYDVQQKDBFxdWF5c2hlbGwuZGVmYXVsdDBZMBMG\n"
-      "ByqGSM49AgEGCCqGSM49AwEHA0IABGRxEhHwV0X/fEYFpTbRWxfsyg33BLQ1nwuJ\n"
-      "roXKBi0AzBS7mTdOZWOB6Iqr9GQiBvFu5PxpbDkfZVbHkl5JzYOjbzBtMB0GA1Ud\n"
-      "DgQWBBTNCedh3JXAo6Bh3bC+3HnrQfIV6DAfBgNVHSMEGDAWgBTNCedh3JXAo6Bh\n"
-      "3bC+3HnrQfIV6DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGCCWxvY2FsaG9z\n"
-      "dIcEwKhjZDAKBggqhkjOPQQDAgNIADBFAiEA1Y9K9sRb7WB6IAl3+MK1sdAAoT9L\n"
-      "tDbhux2Sb6YeAbICIFCNTR6D8a12W9FpB2FuM3x51Oys77vSU9ap+tlyPQ+E\n"
-      "-----END CERTIFICATE-----\n";
+  const char* pem = testdata::kServerPem;
   auto [cert, err] = ParseCertificatePem(pem);
   ASSERT_FALSE(err) << err.message();
   EXPECT_EQ(FormatDate(cert.not_before), "2026-12-16");

@@ -48,6 +48,24 @@ std::string Megabytes(std::uint64_t bytes) {
   return std::to_string(bytes / (1024 * 1024)) + " MB";
 }
 
+// The fix for values of the wrong kind: a text that YAML reads as a number
+// or true/false (name: 2019, shared_name: yes) takes quotes; a number or a
+// switch written in quotes loses them.
+std::string DecodeFix(std::string_view message) {
+  const bool text_wanted = message.find("expected type 'string'") != std::string_view::npos;
+  const bool other_wanted = message.find("expected type 'int'") != std::string_view::npos ||
+                            message.find("expected type 'bool'") != std::string_view::npos;
+  std::string fix;
+  if (text_wanted) {
+    fix = "Put a text that YAML reads as a number or true/false in single quotes (name: '2019').";
+  }
+  if (other_wanted || !text_wanted) {
+    if (!fix.empty()) fix += " ";
+    fix += "Write numbers and true/false without quotes, as quayshell.sample.yml shows.";
+  }
+  return fix;
+}
+
 }  // namespace
 
 Check CheckLayout(const Facts& f) {
@@ -139,7 +157,7 @@ Check CheckConfiguration(const Facts& f) {
     c.Fail("configuration.yaml-error", "quayshell.yml: " + OneLine(r.ConfigErr.message()), fix);
   } else if (r.DecodeErr) {
     c.Fail("configuration.decode-error", "quayshell.yml: " + OneLine(r.DecodeErr.message()),
-           "Give each key a value of the kind quayshell.sample.yml shows (numbers and true/false without quotes).");
+           DecodeFix(r.DecodeErr.message()));
   }
 
   // The warnings in the order of their lines.

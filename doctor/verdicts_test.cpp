@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doctor/certificate.h"
+#include "doctor/testdata/certificates.h"
 #include "doctor/facts.h"
 #include "doctor/verdicts.h"
 #include "doctor/views.h"
@@ -24,20 +25,7 @@ constexpr char kConfig[] = "D:\\dt\\data\\storage\\machines\\default\\config.jso
 constexpr char kVboxFile[] = "D:\\dt\\data\\storage\\machines\\default\\default\\default.vbox";
 constexpr char kLogs[] = "D:\\dt\\data\\storage\\machines\\default\\default\\Logs";
 
-// A certificate made for 192.168.99.100 (and localhost), valid from
-// 2026-12-16 22:53:47 to 2029-11-30 22:53:47 UTC.
-constexpr char kServerPem[] =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBqTCCAU+gAwIBAgIUT1IrIcYkQ5p/bVPvHeOlzOvPwlIwCgYIKoZIzj0EAwIw\n"
-    "HDEaMBgGA1UECgwRcXVheXNoZWxsLmRlZmF1bHQwHhcNMjYxMjE2MjI1MzQ3WhcN\n"
-    "MjkxMTMwMjI1MzQ3WjAcMRowGAYDVQQKDBFxdWF5c2hlbGwuZGVmYXVsdDBZMBMG\n"
-    "ByqGSM49AgEGCCqGSM49AwEHA0IABGRxEhHwV0X/fEYFpTbRWxfsyg33BLQ1nwuJ\n"
-    "roXKBi0AzBS7mTdOZWOB6Iqr9GQiBvFu5PxpbDkfZVbHkl5JzYOjbzBtMB0GA1Ud\n"
-    "DgQWBBTNCedh3JXAo6Bh3bC+3HnrQfIV6DAfBgNVHSMEGDAWgBTNCedh3JXAo6Bh\n"
-    "3bC+3HnrQfIV6DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGCCWxvY2FsaG9z\n"
-    "dIcEwKhjZDAKBggqhkjOPQQDAgNIADBFAiEA1Y9K9sRb7WB6IAl3+MK1sdAAoT9L\n"
-    "tDbhux2Sb6YeAbICIFCNTR6D8a12W9FpB2FuM3x51Oys77vSU9ap+tlyPQ+E\n"
-    "-----END CERTIFICATE-----\n";
+using testdata::kServerPem;  // for 192.168.99.100, valid until 2029-11-30
 
 // The same dates, no alternative names.
 constexpr char kCaPem[] =
@@ -425,6 +413,22 @@ const Cause kCauses[] = {
      },
      "Proxy", "proxy.ok", Verdict::kOk, "HTTP_PROXY (environment) set; start.sh adds the machine's address to NO_PROXY",
      ""},
+    {"a machine name YAML reads as a number takes quotes",
+     [](Record& r) {
+       r.f.root.File.Exists = true;
+       r.f.root.DecodeErr = nomadkit::Error(
+           "1 error(s) decoding:\n\n* 'machine.name' expected type 'string', got unconvertible type 'int'");
+     },
+     "Configuration", "configuration.decode-error", Verdict::kFail, "'machine.name' expected type 'string'",
+     "in single quotes (name: '2019')"},
+    {"a number written in quotes loses them",
+     [](Record& r) {
+       r.f.root.File.Exists = true;
+       r.f.root.DecodeErr = nomadkit::Error(
+           "1 error(s) decoding:\n\n* 'machine.cpu' expected type 'int', got unconvertible type 'string'");
+     },
+     "Configuration", "configuration.decode-error", Verdict::kFail, "'machine.cpu' expected type 'int'",
+     "Write numbers and true/false without quotes"},
 };
 
 class CauseTest : public ::testing::TestWithParam<Cause> {};

@@ -89,40 +89,11 @@ class ScreenBuffer {
 // Runs the doctor of the root with standard input from NUL and standard
 // output and error to out (inheritable); returns its exit status.
 unsigned long RunDoctor(const Root& root, HANDLE out, const std::string& args = "") {
-  const std::string exe = root.At("quayshell-doctor.exe");
-  std::wstring cmdline = Wide("\"" + exe + "\"" + (args.empty() ? "" : " " + args));
   std::wstring block = EnvironmentBlock(
       root, {}, {L"VBOX_", L"HTTP_PROXY", L"HTTPS_PROXY", L"NO_PROXY", L"MACHINE_", L"DOCKER_", L"DM_STANDIN_"});
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input;
-  si.hStdOutput = out;
-  si.hStdError = out;
-  PROCESS_INFORMATION pi{};
-  const std::wstring cwd = Wide(root.dir());
   // No console flag: the doctor shares the test's console, so it is not
   // alone on it and does not wait for Enter.
-  BOOL ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                           block.data(), cwd.c_str(), &si, &pi);
-  CloseHandle(input);
-  if (!ok) {
-    ADD_FAILURE() << "cannot start " << exe << ": error " << GetLastError();
-    return 99;
-  }
-  CloseHandle(pi.hThread);
-  if (WaitForSingleObject(pi.hProcess, kDoctorTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << "quayshell-doctor.exe did not end; stopped it";
-    TerminateProcess(pi.hProcess, 99);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-  }
-  DWORD status = 0;
-  GetExitCodeProcess(pi.hProcess, &status);
-  CloseHandle(pi.hProcess);
-  return status;
+  return RunToEnd(root.At("quayshell-doctor.exe"), args, root.dir(), std::move(block), out, 0, kDoctorTimeoutMs);
 }
 
 // Runs the doctor with its output into a file of the case folder; returns

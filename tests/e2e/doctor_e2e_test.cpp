@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "doctor/testdata/certificates.h"
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/reports.h"
 #include "tests/e2e/text.h"
@@ -33,55 +34,19 @@ namespace {
 
 constexpr DWORD kDoctorTimeoutMs = 180000;
 
-struct DoctorRun {
-  unsigned long status = 0;
-  std::string out;  // standard output and error, CR removed
-};
+using DoctorRun = ProgramRun;  // output with CR removed
 
 using Env = EnvChanges;
 
 // Runs exe in the case folder with standard input from NUL and its output
 // into a file of the case folder.
 DoctorRun RunProgram(const Root& root, const std::string& exe, const Env& env, const std::string& args) {
-  DoctorRun run;
-  const std::string out_path = Join(root.dir(), "program-out.txt");
-  std::wstring cmdline = Wide("\"" + exe + "\"" + (args.empty() ? "" : " " + args));
   // Without the variables the doctor looks at.
   std::wstring block = EnvironmentBlock(root, env,
                                         {L"VBOX_", L"HTTP_PROXY", L"HTTPS_PROXY", L"NO_PROXY", L"MACHINE_",
                                          L"DOCKER_", L"DM_STANDIN_", L"STANDIN_"});
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
-  HANDLE output = CreateFileW(Wide(out_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input;
-  si.hStdOutput = output;
-  si.hStdError = output;
-  PROCESS_INFORMATION pi{};
-  const std::wstring cwd = Wide(root.dir());
-  BOOL ok = CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                           block.data(), cwd.c_str(), &si, &pi);
-  CloseHandle(input);
-  CloseHandle(output);
-  if (!ok) {
-    ADD_FAILURE() << "cannot start " << exe << ": error " << GetLastError();
-    return run;
-  }
-  CloseHandle(pi.hThread);
-  if (WaitForSingleObject(pi.hProcess, kDoctorTimeoutMs) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << exe << " did not end; stopped it";
-    TerminateProcess(pi.hProcess, 99);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-  }
-  DWORD status = 0;
-  GetExitCodeProcess(pi.hProcess, &status);
-  CloseHandle(pi.hProcess);
-  run.status = status;
-  run.out = ReadFile(out_path);
+  DoctorRun run = RunToFile(exe, args, root.dir(), std::move(block), Join(root.dir(), "program-out.txt"), 0,
+                            kDoctorTimeoutMs);
   std::erase(run.out, '\r');
   return run;
 }
@@ -241,30 +206,8 @@ std::string JsonPath(const std::string& path) {
 // A proxy nobody listens at: any program that would go online fails at once.
 constexpr char kClosedProxy[] = "http://127.0.0.1:9";
 
-// Certificates: one for 192.168.99.100 valid until 2029-11-30, one that
-// expired on 2022-08-16.
-constexpr char kServerPem[] =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBqTCCAU+gAwIBAgIUT1IrIcYkQ5p/bVPvHeOlzOvPwlIwCgYIKoZIzj0EAwIw\n"
-    "HDEaMBgGA1UECgwRcXVheXNoZWxsLmRlZmF1bHQwHhcNMjYxMjE2MjI1MzQ3WhcN\n"
-    "MjkxMTMwMjI1MzQ3WjAcMRowGAYDVQQKDBFxdWF5c2hlbGwuZGVmYXVsdDBZMBMG\n"
-    "ByqGSM49AgEGCCqGSM49AwEHA0IABGRxEhHwV0X/fEYFpTbRWxfsyg33BLQ1nwuJ\n"
-    "roXKBi0AzBS7mTdOZWOB6Iqr9GQiBvFu5PxpbDkfZVbHkl5JzYOjbzBtMB0GA1Ud\n"
-    "DgQWBBTNCedh3JXAo6Bh3bC+3HnrQfIV6DAfBgNVHSMEGDAWgBTNCedh3JXAo6Bh\n"
-    "3bC+3HnrQfIV6DAPBgNVHRMBAf8EBTADAQH/MBoGA1UdEQQTMBGCCWxvY2FsaG9z\n"
-    "dIcEwKhjZDAKBggqhkjOPQQDAgNIADBFAiEA1Y9K9sRb7WB6IAl3+MK1sdAAoT9L\n"
-    "tDbhux2Sb6YeAbICIFCNTR6D8a12W9FpB2FuM3x51Oys77vSU9ap+tlyPQ+E\n"
-    "-----END CERTIFICATE-----\n";
-constexpr char kExpiredPem[] =
-    "-----BEGIN CERTIFICATE-----\n"
-    "MIIBKjCB0KADAgECAgEHMAoGCCqGSM49BAMCMBQxEjAQBgNVBAoMCXF1YXlzaGVs\n"
-    "bDAeFw0xOTA5MDExMDAwMDBaFw0yMjA4MTYxMDAwMDBaMBQxEjAQBgNVBAoMCXF1\n"
-    "YXlzaGVsbDBZMBMGByqGSM49AgEGCCqGSM49AwEHA0IABA0+05CAeeNl68gLIBJY\n"
-    "FM+Zxefi34OQ2D/CqP3M9P/WZlI77Ct+sXv5f3uQqT2WuKDJb+Ed7OGxiNVwC8BE\n"
-    "NKqjEzARMA8GA1UdEwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDSQAwRgIhAMGRgNjV\n"
-    "RAysoYsloFFTE2qqh11m/CDxmhY/qdHODk24AiEA0WiTrDiJ7arhtGTkOcJZWzun\n"
-    "Yzf72PVqiSv3og+qexI=\n"
-    "-----END CERTIFICATE-----\n";
+using doctor::testdata::kExpiredPem;
+using doctor::testdata::kServerPem;
 
 // VirtualBox 6.1's answers, as VBoxManage writes them on Windows.
 constexpr char kHostOnlyIf[] =

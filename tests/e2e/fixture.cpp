@@ -28,6 +28,50 @@ const char kInfo[] = R"({
 
 std::string BoxText(const std::string& message) { return "An error has occurred.\n\n" + message; }
 
+unsigned long RunToEnd(const std::string& program, const std::string& args, const std::string& cwd,
+                       std::wstring env, void* out, unsigned long flags, unsigned long limit_ms) {
+  std::wstring cmdline = Wide("\"" + program + "\"" + (args.empty() ? "" : " " + args));
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
+                             nullptr);
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = input;
+  si.hStdOutput = out;
+  si.hStdError = out;
+  PROCESS_INFORMATION pi{};
+  BOOL ok = CreateProcessW(Wide(program).c_str(), cmdline.data(), nullptr, nullptr, TRUE,
+                           CREATE_UNICODE_ENVIRONMENT | flags, env.data(), Wide(cwd).c_str(), &si, &pi);
+  CloseHandle(input);
+  if (!ok) {
+    ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    return 99;
+  }
+  CloseHandle(pi.hThread);
+  if (WaitForSingleObject(pi.hProcess, limit_ms) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << program << " did not end; stopped it";
+    TerminateProcess(pi.hProcess, 99);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(pi.hProcess, &status);
+  CloseHandle(pi.hProcess);
+  return status;
+}
+
+ProgramRun RunToFile(const std::string& program, const std::string& args, const std::string& cwd,
+                     std::wstring env, const std::string& out_path, unsigned long flags, unsigned long limit_ms) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE output = CreateFileW(Wide(out_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ProgramRun run;
+  run.status = RunToEnd(program, args, cwd, std::move(env), output, flags, limit_ms);
+  CloseHandle(output);
+  run.out = ReadFile(out_path);
+  return run;
+}
+
 std::string Program(std::string_view build_relative) {
   static const std::string self_dir = [] {
     std::wstring self(32768, L'\0');

@@ -82,6 +82,22 @@ using EnvChanges = std::vector<std::pair<std::string, std::optional<std::string>
 std::wstring EnvironmentBlock(const Root& root, const EnvChanges& env,
                               std::initializer_list<const wchar_t*> dropped);
 
+// Runs program with args after its quoted path in cwd, with exactly the
+// environment block env, standard input from NUL and standard output and
+// error into the inheritable handle out; waits up to limit_ms, then ends it
+// and fails the test. Its exit status (99 when it could not start).
+unsigned long RunToEnd(const std::string& program, const std::string& args, const std::string& cwd,
+                       std::wstring env, void* out, unsigned long flags = 0, unsigned long limit_ms = 600000);
+
+// RunToEnd with standard output and error into the file out_path, read back.
+struct ProgramRun {
+  unsigned long status = 0;
+  std::string out;  // standard output and error, as written
+};
+ProgramRun RunToFile(const std::string& program, const std::string& args, const std::string& cwd,
+                     std::wstring env, const std::string& out_path, unsigned long flags = 0,
+                     unsigned long limit_ms = 600000);
+
 struct RunOptions {
   std::optional<std::string> argv0;  // the command line's program part; default the quoted full path
   std::optional<std::string> cwd;    // default the case folder

@@ -89,50 +89,6 @@ std::optional<std::string> RealDockerMachine() {
   return std::nullopt;
 }
 
-struct ToolRun {
-  unsigned long status = 0;
-  std::string out;  // standard output and error
-};
-
-// program with arguments, in cwd, with exactly the environment block env,
-// standard input from NUL and output into out_path.
-ToolRun RunWith(const std::string& program, const std::string& args, const std::string& cwd, std::wstring env,
-            const std::string& out_path) {
-  ToolRun run;
-  std::wstring cmdline = Wide("\"" + program + "\" " + args);
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                             nullptr);
-  HANDLE output = CreateFileW(Wide(out_path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input;
-  si.hStdOutput = output;
-  si.hStdError = output;
-  PROCESS_INFORMATION pi{};
-  BOOL ok = CreateProcessW(Wide(program).c_str(), cmdline.data(), nullptr, nullptr, TRUE,
-                           CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.data(), Wide(cwd).c_str(), &si, &pi);
-  CloseHandle(input);
-  CloseHandle(output);
-  if (!ok) {
-    ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
-    return run;
-  }
-  CloseHandle(pi.hThread);
-  if (WaitForSingleObject(pi.hProcess, 600000) != WAIT_OBJECT_0) {
-    ADD_FAILURE() << program << " did not end; stopped it";
-    TerminateProcess(pi.hProcess, 99);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-  }
-  DWORD status = 0;
-  GetExitCodeProcess(pi.hProcess, &status);
-  CloseHandle(pi.hProcess);
-  run.status = status;
-  run.out = ReadFile(out_path);
-  return run;
-}
 
 // The value after option among a call's arguments.
 std::string Option(const std::vector<std::string>& args, const std::string& option) {
@@ -206,8 +162,8 @@ TEST(ToolboxE2e, TheRealDockerMachineCreatesTheConfiguredMachineInTheRoot) {
 
   // As start.sh runs it.
   const std::string program = shell.vars["DOCKER_TOOLBOX_INSTALL_PATH"] + "\\docker-machine.exe";
-  ToolRun create = RunWith(program, "create -d virtualbox qs-e2e", root.At("app"), shell.block,
-                       Join(root.dir(), "docker-machine-out.txt"));
+  ProgramRun create = RunToFile(program, "create -d virtualbox qs-e2e", root.At("app"), shell.block,
+                                Join(root.dir(), "docker-machine-out.txt"), CREATE_NO_WINDOW);
   const std::vector<Block> reports = ParseReport(ReadFile(root.Report()));
   const std::string context = "docker-machine create:\n" + create.out + "\n" + Describe(reports);
   std::printf("%s", context.c_str());  // what the real program did, in the test's output
