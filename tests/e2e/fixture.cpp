@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/text.h"
 #include "tests/standins/report.h"
@@ -34,20 +37,52 @@ unsigned long RunToEnd(const std::string& program, const std::string& args, cons
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
                              nullptr);
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdInput = input;
-  si.hStdOutput = out;
-  si.hStdError = out;
+  // The program inherits these two handles alone, not the test program's
+  // own output (a file of the test bundle's runner), and it runs in a job
+  // that ends whatever it leaves running (docker-machine's driver plugin)
+  // once it has ended: nothing it started outlives it holding a file.
+  HANDLE inherited[] = {input, out};
+  SIZE_T size = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+  std::vector<char> attributes(size);
+  auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = input;
+  si.StartupInfo.hStdOutput = out;
+  si.StartupInfo.hStdError = out;
+  DWORD create_flags = CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | flags;
+  // A console pseudo-handle (Windows 7: the two low bits set) cannot be
+  // listed; the program then inherits every inheritable handle.
+  auto pseudo = [](HANDLE h) { return (reinterpret_cast<std::uintptr_t>(h) & 3) == 3; };
+  if (!pseudo(input) && !pseudo(out) && InitializeProcThreadAttributeList(list, 1, 0, &size) &&
+      UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited,
+                                out == input ? sizeof(HANDLE) : sizeof inherited, nullptr, nullptr)) {
+    si.lpAttributeList = list;
+    create_flags |= EXTENDED_STARTUPINFO_PRESENT;
+  }
   PROCESS_INFORMATION pi{};
-  BOOL ok = CreateProcessW(Wide(program).c_str(), cmdline.data(), nullptr, nullptr, TRUE,
-                           CREATE_UNICODE_ENVIRONMENT | flags, env.data(), Wide(cwd).c_str(), &si, &pi);
+  BOOL ok = CreateProcessW(Wide(program).c_str(), cmdline.data(), nullptr, nullptr, TRUE, create_flags, env.data(),
+                           Wide(cwd).c_str(), &si.StartupInfo, &pi);
+  const DWORD start_error = GetLastError();
+  if (si.lpAttributeList != nullptr) DeleteProcThreadAttributeList(list);
   CloseHandle(input);
   if (!ok) {
-    ADD_FAILURE() << "cannot start " << program << ": error " << GetLastError();
+    ADD_FAILURE() << "cannot start " << program << ": error " << start_error;
     return 99;
   }
+  HANDLE job = CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    if (!AssignProcessToJobObject(job, pi.hProcess)) {  // a job of ours is a comfort, not a need
+      CloseHandle(job);
+      job = nullptr;
+    }
+  }
+  ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
   if (WaitForSingleObject(pi.hProcess, limit_ms) != WAIT_OBJECT_0) {
     ADD_FAILURE() << program << " did not end; stopped it";
@@ -57,6 +92,10 @@ unsigned long RunToEnd(const std::string& program, const std::string& args, cons
   DWORD status = 0;
   GetExitCodeProcess(pi.hProcess, &status);
   CloseHandle(pi.hProcess);
+  if (job != nullptr) {
+    TerminateJobObject(job, 99);
+    CloseHandle(job);
+  }
   return status;
 }
 
@@ -159,8 +198,13 @@ Root::Root(const std::string& root_name) {
   dir_ = TempBase() + "\\" + CaseName();
   path_ = dir_ + "\\" + root_name;
   // Process ids come round again: a test program before this one may have
-  // had the same id and kept its case folder (a failed case keeps it).
-  if (!RemoveTree(dir_)) ADD_FAILURE() << "cannot remove an earlier run's case folder " << dir_;
+  // had the same id and kept its case folder (a failed case keeps it). That
+  // folder goes at the case's first root; a case with several roots (a
+  // table run in one test) keeps its earlier roots' folders beside.
+  static std::set<std::string> seen;
+  if (seen.insert(dir_).second && !RemoveTree(dir_)) {
+    ADD_FAILURE() << "cannot remove an earlier run's case folder " << dir_;
+  }
   MakeFolders(path_);
   Copy(Program(E2E_QUAYSHELL), At("quayshell.exe"));
   WriteFile(At("nomadinfo.json"), kInfo);
