@@ -6,23 +6,6 @@ bool ConsoleWindowSeen(const ConsoleWindowFacts& window) {
   return window.exists && (window.visible || window.pseudo_console);
 }
 
-namespace {
-
-bool AllRedirected(const std::array<StdHandleFacts, 3>& handles) {
-  for (const StdHandleFacts& h : handles) {
-    if (h.value == 0 || h.is_console) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-bool AskAboutTheWindow(const std::array<StdHandleFacts, 3>& handles, bool console_window,
-                       unsigned long console_processes) {
-  if (AllRedirected(handles)) return false;
-  return !console_window || console_processes <= 1;
-}
-
 ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles,
                               bool console_window_seen, bool window_station_visible) {
   bool any_redirected = false;

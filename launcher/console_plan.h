@@ -70,19 +70,6 @@ constexpr bool IsConsoleHandle(std::uintptr_t value, bool console_mode_read) {
   return value != 0 && (console_mode_read || IsPseudoConsoleHandle(value));
 }
 
-// Whether the launcher must ask Windows how its console window and its window
-// station look (ConsoleWindowSeen, the station's WSF_VISIBLE), which takes
-// user32; PlanShellStart is told both as seen when it is not. Nothing is
-// asked when all three standard handles are redirected (the shell then needs
-// no window), nor for a console window shared with another process (the cmd
-// or PowerShell the launcher was typed into: console_processes 2 or more),
-// which is that process's window and seen by its user. A console made for the
-// launcher alone (by Explorer, or by a script, another launcher or a
-// scheduler that may have hidden it, on a station that may be invisible), no
-// console window, or a count that could not be read (0) is asked about.
-bool AskAboutTheWindow(const std::array<StdHandleFacts, 3>& handles, bool console_window,
-                       unsigned long console_processes);
-
 // console_window_seen: ConsoleWindowSeen. Without a window anyone sees
 // (started detached, by a scheduler, with CREATE_NO_WINDOW, or hidden) the
 // shell gets a new console, so that the user can type into it, unless all

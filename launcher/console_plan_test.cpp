@@ -130,22 +130,6 @@ TEST(ConsoleWindowSeenTest, HiddenCountsAsNoneExceptAPseudoConsole) {
   EXPECT_FALSE(PlanShellStart(console, ConsoleWindowSeen({true, false, true}), true).new_console);
 }
 
-// Only what can change the plan is asked about (user32): not with every
-// handle redirected, nor for a console shared with the shell the user typed
-// into.
-TEST(AskAboutTheWindowTest, OnlyAConsoleOfItsOwnOrNoneWithAHandleOnIt) {
-  const std::array<StdHandleFacts, 3> console = {Console(0x50), Console(0x54), Console(0x58)};
-  const std::array<StdHandleFacts, 3> files = {Redirected(0x60), Redirected(0x64), Redirected(0x68)};
-  const std::array<StdHandleFacts, 3> mixed = {Console(0x50), Redirected(0x64), Redirected(0x68)};
-  EXPECT_FALSE(AskAboutTheWindow(console, true, 2));  // typed into cmd or PowerShell
-  EXPECT_FALSE(AskAboutTheWindow(console, true, 5));
-  EXPECT_TRUE(AskAboutTheWindow(console, true, 1));   // a console made for it: maybe hidden
-  EXPECT_TRUE(AskAboutTheWindow(mixed, true, 1));
-  EXPECT_TRUE(AskAboutTheWindow(console, true, 0));   // the count could not be read
-  EXPECT_TRUE(AskAboutTheWindow(console, false, 3));  // no window: the station decides
-  EXPECT_FALSE(AskAboutTheWindow(files, false, 0));   // all redirected: no window needed
-}
-
 // GetConsoleMode needs read access: a console output handle opened
 // write-only fails it. On Windows 7 such a handle is still told by its value,
 // a pseudo-handle, which must never be listed.

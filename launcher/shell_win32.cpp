@@ -113,13 +113,9 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   if (perr) return {{}, StartError(program, perr.message())};
 
   const std::array<HANDLE, 3> own = CurrentStdHandles();
-  const std::array<StdHandleFacts, 3> facts = FactsOf(own);
-  const HWND window = GetConsoleWindow();
-  DWORD console_processes[2];
-  const bool ask = AskAboutTheWindow(facts, window != nullptr, GetConsoleProcessList(console_processes, 2));
   const ShellStartPlan plan =
-      PlanShellStart(facts, ask ? ConsoleWindowSeen(ConsoleWindowOf(window)) : true,
-                     ask ? nomadkit::dialog::WindowStationSeen() : true);
+      PlanShellStart(FactsOf(own), ConsoleWindowSeen(ConsoleWindowOf(GetConsoleWindow())),
+                     nomadkit::dialog::WindowStationSeen());
   if (plan.refused) return {{}, StartError(program, kInvisibleStationError)};
 
   STARTUPINFOEXW si{};
