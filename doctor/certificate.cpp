@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "nomadkit/sys/base64.h"
+
 namespace doctor {
 namespace {
 
@@ -10,24 +12,7 @@ constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
 
 std::optional<std::string> Base64(std::string_view text) {
   std::string out;
-  std::uint32_t acc = 0;
-  int bits = 0;
-  for (char c : text) {
-    int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else if (c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
-    else return std::nullopt;
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
+  if (!nomadkit::sys::DecodeBase64(text, out)) return std::nullopt;
   return out;
 }
 

@@ -6,6 +6,7 @@
 
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/sys/base64.h"
 #include "nomadkit/yaml/resolve.h"
 
 namespace nomadkit {
@@ -138,32 +139,17 @@ void AuthSchemes(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  return c == '+' ? 62 : c == '/' ? 63 : -1;
-}
-
 // The text that base64 (with its padding) encodes; false for anything that
 // does not decode to printable ASCII.
-bool DecodeBase64(std::string_view s, std::string& out) {
+bool DecodePrintableBase64(std::string_view s, std::string& out) {
   if (s.size() % 4 != 0 || s.empty()) return false;
-  out.clear();
-  std::uint32_t acc = 0;
-  int bits = 0;
   for (char c : s) {
-    if (c == '=') break;
-    int v = Base64Value(c);
-    if (v < 0) return false;
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      const char b = static_cast<char>((acc >> bits) & 0xFF);
-      if (b < 0x21 || b > 0x7E) return false;
-      out += b;
-    }
+    if (!IsBase64Char(c) && c != '=') return false;
+  }
+  out.clear();
+  if (!sys::DecodeBase64(s, out)) return false;
+  for (char b : out) {
+    if (b < 0x21 || b > 0x7E) return false;
   }
   return true;
 }
@@ -184,7 +170,7 @@ void Base64Credentials(std::string_view line, std::vector<TextRange>& out) {
     std::size_t e = i;
     while (e < line.size() && IsBase64Char(line[e])) ++e;
     for (int pad = 0; pad < 2 && e < line.size() && line[e] == '='; ++pad) ++e;
-    if (e - i >= 8 && DecodeBase64(line.substr(i, e - i), decoded) && IsUserAndPassword(decoded)) {
+    if (e - i >= 8 && DecodePrintableBase64(line.substr(i, e - i), decoded) && IsUserAndPassword(decoded)) {
       out.emplace_back(i, e);
     }
     i = e;
@@ -274,7 +260,7 @@ std::vector<std::string> SecretForms(std::string_view text) {
   if (encoded != text) out.push_back(std::move(encoded));
   if (decoded != text) out.push_back(std::move(decoded));
   std::string plain;
-  if (text.size() >= 8 && DecodeBase64(text, plain) && IsUserAndPassword(plain)) {
+  if (text.size() >= 8 && DecodePrintableBase64(text, plain) && IsUserAndPassword(plain)) {
     out.push_back(plain.substr(plain.find(':') + 1));
     out.push_back(std::move(plain));
   }

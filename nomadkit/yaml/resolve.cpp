@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <limits>
 
+#include "nomadkit/sys/base64.h"
+
 namespace nomadkit::yaml {
 namespace {
 
@@ -141,31 +143,6 @@ int BoolWord(std::string_view s) {
   return -1;
 }
 
-bool Base64Decode(std::string_view in, std::string& out) {
-  std::uint32_t acc = 0;
-  int bits = 0;
-  std::size_t pad = 0;
-  for (char c : in) {
-    int v;
-    if (c >= 'A' && c <= 'Z') v = c - 'A';
-    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-    else if (c >= '0' && c <= '9') v = c - '0' + 52;
-    else if (c == '+') v = 62;
-    else if (c == '/') v = 63;
-    else if (c == '=') { ++pad; continue; }
-    else if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
-    else return false;
-    if (pad > 0) return false;
-    acc = (acc << 6) | static_cast<std::uint32_t>(v);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out += static_cast<char>((acc >> bits) & 0xFF);
-    }
-  }
-  return pad <= 2;
-}
-
 }  // namespace
 
 std::string ShortTag(std::string_view tag) {
@@ -228,7 +205,7 @@ Result<Resolved> ResolveTagged(std::string_view tag, std::string_view text) {
   }
   if (tag == kBinaryTag) {
     std::string decoded;
-    if (!Base64Decode(text, decoded)) return fail();
+    if (!sys::DecodeBase64(text, decoded)) return fail();
     return {{std::string(kStrTag), Value::Text(std::move(decoded))}, {}};
   }
   if (tag == kMergeTag) {
