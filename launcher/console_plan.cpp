@@ -6,15 +6,24 @@ bool ConsoleWindowSeen(const ConsoleWindowFacts& window) {
   return window.exists && (window.visible || window.pseudo_console);
 }
 
+namespace {
+
+bool Redirected(const StdHandleFacts& h) { return h.value != 0 && !h.is_console; }
+
+}  // namespace
+
+bool WindowFactsMatter(const std::array<StdHandleFacts, 3>& handles) {
+  for (const StdHandleFacts& h : handles) {
+    if (!Redirected(h)) return true;
+  }
+  return false;
+}
+
 ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles,
                               bool console_window_seen, bool window_station_visible) {
   bool any_redirected = false;
-  bool all_redirected = true;
-  for (const StdHandleFacts& h : handles) {
-    const bool redirected = h.value != 0 && !h.is_console;
-    any_redirected = any_redirected || redirected;
-    all_redirected = all_redirected && redirected;
-  }
+  for (const StdHandleFacts& h : handles) any_redirected = any_redirected || Redirected(h);
+  const bool all_redirected = !WindowFactsMatter(handles);
 
   ShellStartPlan plan;
   if (!window_station_visible && !all_redirected) {

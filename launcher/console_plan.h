@@ -70,6 +70,13 @@ constexpr bool IsConsoleHandle(std::uintptr_t value, bool console_mode_read) {
   return value != 0 && (console_mode_read || IsPseudoConsoleHandle(value));
 }
 
+// Whether the shell's start depends on the console window and the window
+// station at all: not when all three standard handles are redirected, for
+// the shell then talks to those and needs no window. Asking Windows about
+// either takes user32, which costs a process the larger part of its start;
+// the launcher asks only when this is true.
+bool WindowFactsMatter(const std::array<StdHandleFacts, 3>& handles);
+
 // console_window_seen: ConsoleWindowSeen. Without a window anyone sees
 // (started detached, by a scheduler, with CREATE_NO_WINDOW, or hidden) the
 // shell gets a new console, so that the user can type into it, unless all

@@ -110,6 +110,35 @@ TEST(InvisibleWindowStationTest, RefusesOnlyAnInteractiveShell) {
   }
 }
 
+// The launcher skips asking about the window and the station exactly where
+// no answer changes the plan.
+TEST(WindowFactsMatterTest, ExactlyWhereAnAnswerChangesThePlan) {
+  const std::array<StdHandleFacts, 3> sets[] = {
+      {Console(0x50), Console(0x54), Console(0x58)},
+      {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)},
+      {kNone, kNone, kNone},
+      {Console(0x50), Redirected(0x64), Console(0x58)},
+      {kNone, Redirected(0x68), Redirected(0x6C)},
+      {Redirected(0x64), Redirected(0x68), kNone},
+      {Redirected(0x64), Redirected(0x68), Redirected(0x6C)},
+      {Redirected(0x64), Redirected(0x64), Redirected(0x64)},
+  };
+  auto same = [](const ShellStartPlan& a, const ShellStartPlan& b) {
+    return a.refused == b.refused && a.new_console == b.new_console &&
+           a.use_std_handles == b.use_std_handles && a.listed == b.listed;
+  };
+  for (std::size_t i = 0; i < std::size(sets); ++i) {
+    const ShellStartPlan seen = PlanShellStart(sets[i], true, true);
+    bool differs = false;
+    for (bool window : {false, true}) {
+      for (bool station : {false, true}) {
+        differs = differs || !same(PlanShellStart(sets[i], window, station), seen);
+      }
+    }
+    EXPECT_EQ(WindowFactsMatter(sets[i]), differs) << "handle set " << i;
+  }
+}
+
 // A hidden console window is as good as none, except the hidden stand-in
 // window of a pseudo-console, whose console the terminal shows.
 TEST(ConsoleWindowSeenTest, HiddenCountsAsNoneExceptAPseudoConsole) {

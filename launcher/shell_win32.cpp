@@ -113,9 +113,11 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   if (perr) return {{}, StartError(program, perr.message())};
 
   const std::array<HANDLE, 3> own = CurrentStdHandles();
+  const std::array<StdHandleFacts, 3> facts = FactsOf(own);
+  const bool ask = WindowFactsMatter(facts);
   const ShellStartPlan plan =
-      PlanShellStart(FactsOf(own), ConsoleWindowSeen(ConsoleWindowOf(GetConsoleWindow())),
-                     nomadkit::dialog::WindowStationSeen());
+      PlanShellStart(facts, !ask || ConsoleWindowSeen(ConsoleWindowOf(GetConsoleWindow())),
+                     !ask || nomadkit::dialog::WindowStationSeen());
   if (plan.refused) return {{}, StartError(program, kInvisibleStationError)};
 
   STARTUPINFOEXW si{};

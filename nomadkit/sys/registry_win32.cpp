@@ -14,14 +14,22 @@ using RegOpenKeyExWFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
 using RegQueryValueExWFn = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
 using RegCloseKeyFn = LSTATUS(WINAPI*)(HKEY);
 
-// advapi32's three functions, looked up by name.
+// The registry's three functions, looked up by name: in kernel32, which is
+// in every process and exports them on current Windows versions (forwarded
+// to kernelbase), so nothing more is loaded; else in advapi32, their
+// documented home, loaded from the system folder.
 struct Advapi {
   RegOpenKeyExWFn open = nullptr;
   RegQueryValueExWFn query = nullptr;
   RegCloseKeyFn close = nullptr;
 
   bool Load() {
-    HMODULE dll = LoadSystemLibrary(L"advapi32.dll");
+    if (From(GetModuleHandleW(L"kernel32.dll"))) return true;
+    return From(LoadSystemLibrary(L"advapi32.dll"));
+  }
+
+ private:
+  bool From(HMODULE dll) {
     if (dll == nullptr) return false;
     open = reinterpret_cast<RegOpenKeyExWFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegOpenKeyExW")));
     query = reinterpret_cast<RegQueryValueExWFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegQueryValueExW")));

@@ -111,6 +111,11 @@ ProgramRun RunToFile(const std::string& program, const std::string& args, const 
   return run;
 }
 
+bool UnderWine() {
+  HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 std::string Program(std::string_view build_relative) {
   static const std::string self_dir = [] {
     std::wstring self(32768, L'\0');

@@ -34,6 +34,10 @@ inline constexpr char kInitFailed[] = "Cannot initialize application. See log fi
 // one at that path.
 std::string Program(std::string_view build_relative);
 
+// Whether the tests run under Wine (its ntdll exports wine_get_version),
+// for the few cases where Wine does not behave as Windows does.
+bool UnderWine();
+
 class Root {
  public:
   // A root folder named root_name, holding quayshell.exe and a valid

@@ -429,6 +429,15 @@ TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
   root.Config("common:\n  app_path: '" + app + "'\n");
   const bool short_names = GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) != 0 &&
                            GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) < 250;
+  if (short_names && UnderWine()) {
+    // Wine's CreateProcessW turns a short program path back into its long
+    // form in a buffer of MAX_PATH characters; when the long form does not
+    // fit, it goes on with whatever the buffer held, so the start succeeds
+    // or fails ("Invalid name") by what was on the stack. Windows starts the
+    // short path as given.
+    GTEST_SKIP() << "SKIPPED under Wine: its CreateProcessW cannot start a short program path "
+                    "whose long form passes MAX_PATH";
+  }
 
   Outcome out = RunLauncher(root);
 
