@@ -17,6 +17,13 @@ bool IsFolder(std::string_view path) {
   return !err && info.is_dir;
 }
 
+bool HoldsExactly(std::string_view path, std::string_view data) {
+  auto [info, serr] = Stat(path);
+  if (serr || info.is_dir || info.size != data.size()) return false;
+  auto [bytes, rerr] = ReadFile(path);
+  return !rerr && bytes == data;
+}
+
 std::uint32_t ReplaceRetryPauseMs(int retry) {
   constexpr std::uint32_t kFirst = 10, kLongest = 1000, kTotal = 10000;
   std::uint32_t pause = 0, waited = 0;

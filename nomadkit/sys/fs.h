@@ -58,7 +58,13 @@ Error WriteFile(std::string_view path, std::string_view data);
 // be opened for writing (read-only, a folder, locked by a program that shares
 // no writing) fails as that open would, "open <path>: <message>", and is left
 // as it was; a failure to take its place reads "replace <path>: <message>".
+// A file that passes that check and already holds exactly data is left as it
+// is: nothing is written or flushed (HoldsExactly).
 Error WriteFileAtomic(std::string_view path, std::string_view data);
+
+// Whether path is a file whose content is exactly data; a file of another
+// size is not read.
+bool HoldsExactly(std::string_view path, std::string_view data);
 
 // The pause in milliseconds before retry number retry (1, 2, ...) of a file
 // operation held up by another program, or 0 when it is time to give up:

@@ -95,6 +95,7 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
   {
     ScopedFd probe(::open(native.c_str(), O_WRONLY | O_CLOEXEC));
     if (probe.get() < 0 && errno != ENOENT) return PathError("open", path, LastErrorCode());
+    if (probe.get() >= 0 && HoldsExactly(path, data)) return {};
   }
 
   // A name beside path that no other process or call uses.

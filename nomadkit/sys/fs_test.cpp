@@ -280,10 +280,14 @@ TEST_F(FsTest, WriteFileAtomicRefusesWhatCannotBeRewritten) {
   if (std::ofstream(fs_read_only, std::ios::app)) {
     std::printf("this user writes read-only files: the read-only case is skipped\n");
   } else {
-    err = WriteFileAtomic(read_only, "new\n");
-    ASSERT_TRUE(err);
-    EXPECT_EQ(err.message().rfind("open " + read_only + ": ", 0), 0u) << err.message();
-    EXPECT_EQ(ReadFile(read_only).value, "old\n");
+    // Refused also when it holds the content already: a read-only file
+    // could not take a new one.
+    for (const char* content : {"new\n", "old\n"}) {
+      err = WriteFileAtomic(read_only, content);
+      ASSERT_TRUE(err) << content;
+      EXPECT_EQ(err.message().rfind("open " + read_only + ": ", 0), 0u) << err.message();
+      EXPECT_EQ(ReadFile(read_only).value, "old\n");
+    }
   }
   std::filesystem::permissions(fs_read_only, std::filesystem::perms::owner_write,
                                std::filesystem::perm_options::add);
@@ -291,6 +295,25 @@ TEST_F(FsTest, WriteFileAtomicRefusesWhatCannotBeRewritten) {
   auto [entries, lerr] = ReadDir(root_);
   ASSERT_FALSE(lerr);
   EXPECT_EQ(entries.size(), 2u) << "a temporary file was left behind";
+}
+
+// A file that holds the content already is not written again (its time
+// stamp stays); one that holds anything else, a part of it included, is.
+TEST_F(FsTest, WriteFileAtomicLeavesAFileThatHoldsTheContentAlready) {
+  const std::string f = root_ + "\\same.yml";
+  const auto fs_f = dir_.fs_path() / "same.yml";
+  const auto old_time = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  for (const char* before : {"content\n", "content", "content\n\n", "Content\n"}) {
+    ASSERT_FALSE(WriteFile(f, before));
+    std::filesystem::last_write_time(fs_f, old_time);
+    ASSERT_FALSE(WriteFileAtomic(f, "content\n")) << before;
+    EXPECT_EQ(ReadFile(f).value, "content\n") << before;
+    const bool kept = std::filesystem::last_write_time(fs_f) < old_time + std::chrono::hours(1);
+    EXPECT_EQ(kept, std::string(before) == "content\n") << before;
+    EXPECT_EQ(HoldsExactly(f, "content\n"), true) << before;
+  }
+  EXPECT_FALSE(HoldsExactly(root_ + "\\missing.yml", ""));
+  EXPECT_FALSE(HoldsExactly(root_, ""));
 }
 
 TEST_F(FsTest, ReadDirIsSortedAndMarksFolders) {

@@ -176,6 +176,7 @@ Error WriteFileAtomic(std::string_view path, std::string_view data) {
                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD code = probe.valid() ? ERROR_SUCCESS : GetLastError();
+    if (code == ERROR_SUCCESS && HoldsExactly(path, data)) return {};
     if (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND) break;
     const std::uint32_t pause = ReplaceRetryPauseMs(retry);
     if (pause == 0 || !HeldForAMoment(w, code)) return PathError("open", path, code);
