@@ -38,52 +38,52 @@ struct Advapi {
   }
 };
 
-// An open key, closed when it goes.
-class OpenKey {
+// HKEY_LOCAL_MACHINE\key opened for reading in the 64-bit view, with the
+// functions that read it; closed when it goes. Not valid when the functions
+// cannot be found or the key cannot be opened.
+class MachineKey {
  public:
-  OpenKey(const Advapi& api, HKEY key) : api_(api), key_(key) {}
-  ~OpenKey() { api_.close(key_); }
-  OpenKey(const OpenKey&) = delete;
-  OpenKey& operator=(const OpenKey&) = delete;
-  HKEY get() const { return key_; }
+  explicit MachineKey(std::string_view key) {
+    auto [wkey, kerr] = Widen(key);
+    if (kerr || !api_.Load()) return;
+    if (api_.open(HKEY_LOCAL_MACHINE, wkey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &key_) != ERROR_SUCCESS) {
+      key_ = nullptr;
+    }
+  }
+  ~MachineKey() {
+    if (key_ != nullptr) api_.close(key_);
+  }
+  MachineKey(const MachineKey&) = delete;
+  MachineKey& operator=(const MachineKey&) = delete;
+
+  bool valid() const { return key_ != nullptr; }
+  // RegQueryValueExW on the key.
+  LSTATUS Query(const std::wstring& name, DWORD* type, BYTE* data, DWORD* size) const {
+    return api_.query(key_, name.c_str(), nullptr, type, data, size);
+  }
 
  private:
-  const Advapi& api_;
-  HKEY key_;
+  Advapi api_;
+  HKEY key_ = nullptr;
 };
-
-// HKEY_LOCAL_MACHINE\key opened for reading in the 64-bit view; nullopt
-// when it cannot be.
-std::optional<HKEY> OpenMachineKey(const Advapi& api, std::string_view key) {
-  auto [wkey, kerr] = Widen(key);
-  if (kerr) return std::nullopt;
-  HKEY opened = nullptr;
-  if (api.open(HKEY_LOCAL_MACHINE, wkey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_64KEY, &opened) != ERROR_SUCCESS) {
-    return std::nullopt;
-  }
-  return opened;
-}
 
 }  // namespace
 
 std::optional<std::string> ReadMachineText(std::string_view key, std::string_view name) {
   auto [wname, nerr] = Widen(name);
   if (nerr) return std::nullopt;
-  Advapi api;
-  if (!api.Load()) return std::nullopt;
-  std::optional<HKEY> opened = OpenMachineKey(api, key);
-  if (!opened) return std::nullopt;
-  OpenKey hkey(api, *opened);
+  MachineKey hkey(key);
+  if (!hkey.valid()) return std::nullopt;
   DWORD type = 0;
   DWORD size = 0;
-  LSTATUS rc = api.query(hkey.get(), wname.c_str(), nullptr, &type, nullptr, &size);
+  LSTATUS rc = hkey.Query(wname, &type, nullptr, &size);
   // The value may grow between asking for its size and reading it.
   for (int tries = 0; tries < 4 && rc == ERROR_SUCCESS; ++tries) {
     if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
     // One spare NUL: the stored text need not end with one.
     std::vector<wchar_t> buf(size / sizeof(wchar_t) + 1, L'\0');
     DWORD got = size;
-    rc = api.query(hkey.get(), wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
+    rc = hkey.Query(wname, &type, reinterpret_cast<BYTE*>(buf.data()), &got);
     if (rc == ERROR_SUCCESS) {
       if (type != REG_SZ && type != REG_EXPAND_SZ) return std::nullopt;
       buf[got / sizeof(wchar_t)] = L'\0';
@@ -100,15 +100,12 @@ std::optional<std::string> ReadMachineText(std::string_view key, std::string_vie
 std::optional<std::uint32_t> ReadMachineNumber(std::string_view key, std::string_view name) {
   auto [wname, nerr] = Widen(name);
   if (nerr) return std::nullopt;
-  Advapi api;
-  if (!api.Load()) return std::nullopt;
-  std::optional<HKEY> opened = OpenMachineKey(api, key);
-  if (!opened) return std::nullopt;
-  OpenKey hkey(api, *opened);
+  MachineKey hkey(key);
+  if (!hkey.valid()) return std::nullopt;
   DWORD type = 0;
   DWORD value = 0;
   DWORD size = sizeof value;
-  if (api.query(hkey.get(), wname.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+  if (hkey.Query(wname, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
       type != REG_DWORD || size != sizeof value) {
     return std::nullopt;
   }
