@@ -28,6 +28,7 @@
 #include "tests/e2e/reports.h"
 #include "tests/e2e/text.h"
 #include "tests/standins/report.h"
+#include "tests/standins/virtualbox_answers.h"
 
 namespace e2e {
 namespace {
@@ -210,20 +211,7 @@ using doctor::testdata::kExpiredPem;
 using doctor::testdata::kServerPem;
 
 // VirtualBox 6.1's answers, as VBoxManage writes them on Windows.
-constexpr char kHostOnlyIf[] =
-    "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
-    "GUID:            786f6276-656e-4074-8000-0a0027000000\r\n"
-    "DHCP:            Disabled\r\n"
-    "IPAddress:       192.168.99.1\r\n"
-    "NetworkMask:     255.255.255.0\r\n"
-    "IPV6Address:     fe80::a00:27ff:fe00:0\r\n"
-    "IPV6NetworkMaskPrefixLength: 64\r\n"
-    "HardwareAddress: 0a:00:27:00:00:00\r\n"
-    "MediumType:      Ethernet\r\n"
-    "Wireless:        No\r\n"
-    "Status:          Up\r\n"
-    "VBoxNetworkName: HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter\r\n"
-    "\r\n";
+constexpr const char* kHostOnlyIf = standin::kHostOnlyAdapter;
 constexpr char kVmList[] = "\"default\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n";
 
 // showvminfo default --machinereadable of a machine whose settings file is

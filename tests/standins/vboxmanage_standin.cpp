@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "tests/standins/report.h"
+#include "tests/standins/virtualbox_answers.h"
 
 namespace {
 
@@ -319,20 +320,8 @@ int main() {
   if (args == std::vector<std::string>{"--version"}) {
     std::fputs("6.1.26r145957\r\n", out);
   } else if (args == std::vector<std::string>{"list", "hostonlyifs"}) {
+    std::fputs(standin::kHostOnlyAdapter, out);
     std::fputs(
-        "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
-        "GUID:            786f6276-656e-4074-8000-0a0027000000\r\n"
-        "DHCP:            Disabled\r\n"
-        "IPAddress:       192.168.99.1\r\n"
-        "NetworkMask:     255.255.255.0\r\n"
-        "IPV6Address:     fe80::a00:27ff:fe00:0\r\n"
-        "IPV6NetworkMaskPrefixLength: 64\r\n"
-        "HardwareAddress: 0a:00:27:00:00:00\r\n"
-        "MediumType:      Ethernet\r\n"
-        "Wireless:        No\r\n"
-        "Status:          Up\r\n"
-        "VBoxNetworkName: HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter\r\n"
-        "\r\n"
         "Name:            VirtualBox Host-Only Ethernet Adapter #2\r\n"
         "IPAddress:       192.168.56.1\r\n"
         "NetworkMask:     255.255.255.0\r\n"
