@@ -9,7 +9,7 @@
 
 namespace nomadkit {
 
-Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::ProgramPath())); }
+Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::OwnProgramPath())); }
 
 Result<AppInfo> ReadAppInfo(std::string_view root) {
   auto [json, err] = sys::ReadFile(utl::PathJoin({root, "nomadinfo.json"}));

@@ -87,7 +87,7 @@ TEST(ArgsTest, ProgramPathKeepsAFolderPartAndReplacesABareName) {
       {"C:quayshell.exe", "C:quayshell.exe"},
       {"\\\\server\\share\\quayshell.exe", "\\\\server\\share\\quayshell.exe"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ChooseProgramPath(c.first, module), c.want) << c.first;
+  for (const auto& c : cases) EXPECT_EQ(ChooseOwnProgramPath(c.first, module), c.want) << c.first;
 }
 
 }  // namespace
