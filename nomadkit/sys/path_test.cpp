@@ -43,6 +43,17 @@ TEST(PathTest, DirAndBase) {
   EXPECT_EQ(Base("log/quayshell.log"), "quayshell.log");
 }
 
+TEST(PathTest, WithTrailingSeparatorAddsOneBackslashOnlyWhereNoneEnds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Program Files\\Oracle\\VirtualBox", "C:\\Program Files\\Oracle\\VirtualBox\\"},
+      {"C:\\VirtualBox\\", "C:\\VirtualBox\\"},
+      {"C:/VirtualBox/", "C:/VirtualBox/"},  // a slash is a separator too
+      {"C:", "C:\\"},
+      {"", ""},  // no folder: no root made of it
+  };
+  for (const auto& [folder, want] : cases) EXPECT_EQ(WithTrailingSeparator(folder), want) << folder;
+}
+
 TEST(PathTest, AbsIsCleanAndAbsolute) {
   auto [wd, err] = Getwd();
   ASSERT_FALSE(err) << err.message();
