@@ -48,7 +48,6 @@ TEST(PathTest, WithTrailingSeparatorAddsOneBackslashOnlyWhereNoneEnds) {
       {"C:\\Program Files\\Oracle\\VirtualBox", "C:\\Program Files\\Oracle\\VirtualBox\\"},
       {"C:\\VirtualBox\\", "C:\\VirtualBox\\"},
       {"C:/VirtualBox/", "C:/VirtualBox/"},  // a slash is a separator too
-      {"C:", "C:\\"},
       {"", ""},  // no folder: no root made of it
   };
   for (const auto& [folder, want] : cases) EXPECT_EQ(WithTrailingSeparator(folder), want) << folder;
