@@ -5,6 +5,14 @@
 //
 //   RootReading r = ReadRoot("D:\\Tools\\quayshell", "quayshell", &record);
 //   if (r.ConfigErr) ...  // "yaml: line 3: ..."
+//
+// The steps of reading the configuration, each in one place:
+//   ReadConfigFile   <id>.yml's bytes, or that it is absent
+//   ReadConfigBytes  the bytes decoded and parsed once (config/reading.h)
+//   ApplyConfig      the reading over the defaults (config/config.h)
+//   ReadRootConfig   the three in turn: what App::loadConfig reads
+//   ReadRoot         ReadAppInfo, ReadRootConfig and the app section's
+//                    decoding: what the doctor reads
 #pragma once
 
 #include <string>
