@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "nomadkit/app_path.h"
+#include "nomadkit/startup/app_path.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/startup/root_reader.h"
-#include "nomadkit/startup/loghook.h"
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/dialog/msgbox.h"
 #include "nomadkit/sys/args.h"
@@ -57,6 +56,10 @@ std::string App::extendPlaceholders(std::string_view value) const {
     text = std::move(out);
   }
   return text;
+}
+
+void LogHook::Run(logging::LogEvent& /*e*/, logging::LogLevel level, std::string_view msg) {
+  if (level == LogLevel::kFatal && app) app->ErrorBox(msg);
 }
 
 Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view name,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "nomadkit/app_path.h"
+#include "nomadkit/startup/app_path.h"
 #include "nomadkit/startup/appinfo.h"
 #include "nomadkit/nomadkit.h"
 #include "nomadkit/sys/path.h"

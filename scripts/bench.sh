@@ -36,7 +36,7 @@ echo
 set +e
 ./scripts/with-wine.sh "$top/cmake/wine-run.sh" "$(winpath "$build/bench/bench_run.exe")" \
   --quayshell "$(winpath "$build/launcher/quayshell.exe")" \
-  --info "$(winpath "$top/scripts/nomadinfo.json")" --work "$(winpath "$work")" "$@"
+  --info "$(winpath "$build/nomadinfo.json")" --work "$(winpath "$work")" "$@"
 status=$?
 set -e
 rm -rf "$work"

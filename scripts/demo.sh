@@ -29,7 +29,7 @@ mkdir -p "$demo/app/git/bin"
 cp "$build/launcher/quayshell.exe" "$demo/quayshell.exe"
 cp "$build/tests/bash_standin.exe" "$demo/app/git/bin/bash.exe"
 cp "$build/tests/docker_machine_standin.exe" "$demo/app/docker-machine.exe"
-cp "$top/scripts/nomadinfo.json" "$demo/nomadinfo.json"
+cp "$build/nomadinfo.json" "$demo/nomadinfo.json"
 cat >"$demo/app/start.sh" <<'SH'
 #!/bin/bash
 # Docker Toolbox's start script goes here; the demo's Git Bash stand-in only

@@ -11,6 +11,8 @@
 
 namespace toolbox {
 
+// The records machine and config are named in lower case after the keys of
+// the file they are read from, unlike C++ types elsewhere.
 struct machine : nomadkit::SettingsRecord {
   std::string Name = "default";
   std::string HostCIDR = "192.168.99.1/24";
@@ -35,6 +37,8 @@ struct machine : nomadkit::SettingsRecord {
   }
 };
 
+// The launcher's settings record, the app section: not nomadkit::Config,
+// which holds the whole file (common and app).
 struct config : nomadkit::SettingsRecord {
   machine Machine;
 

@@ -59,9 +59,9 @@ class Unmarshaler {
     for (const auto& [k, v] : n.entries) {
       std::string_view key = KeyText(*k);
       if (Unreadable(*k)) return;
-      if (key == "common") {
+      if (key == kCommonKey) {
         ReadCommon(*v, cfg.Common);
-      } else if (key == "app") {
+      } else if (key == kAppKey) {
         if (Error err = yaml::TagError(*v)) {
           failed_ = err;
         } else if (v->is_null()) {
@@ -83,12 +83,6 @@ class Unmarshaler {
   }
 
  private:
-  // Keys match field names only when they are texts.
-  static std::string_view KeyText(const Node& k) {
-    if (k.kind != Node::Kind::kScalar || k.value.kind() != Value::Kind::kText) return {};
-    return k.value.as_text();
-  }
-
   void Mismatch(const Node& n, std::string_view target) {
     std::string line = "line " + std::to_string(n.line) + ": cannot unmarshal " + n.tag;
     if (n.kind == Node::Kind::kScalar) line += " `" + yaml::Abbreviate(n.text) + "`";
@@ -113,11 +107,11 @@ class Unmarshaler {
     for (const auto& [k, v] : n.entries) {
       std::string_view key = KeyText(*k);
       if (Unreadable(*k)) return;
-      if (key == "args") {
+      if (key == kArgsKey) {
         ReadArgs(*v, c.Args);
-      } else if (key == "env") {
+      } else if (key == kEnvKey) {
         ReadEnv(*v, c.Env);
-      } else if (key == "app_path") {
+      } else if (key == kAppPathKey) {
         ReadText(*v, c.AppPath);
       }
     }
@@ -187,13 +181,11 @@ std::string_view KindName(const Value& v) {
 // The value for a field's key: the exact key, else the first text key equal
 // to it regardless of letter case.
 const Value* Lookup(const Value::Map& m, std::string_view key) {
-  for (const auto& [k, v] : m) {
-    if (k.kind() == Value::Kind::kText && k.as_text() == key) return &v;
-  }
-  for (const auto& [k, v] : m) {
-    if (k.kind() == Value::Kind::kText && sys::EqualFold(k.as_text(), key)) return &v;
-  }
-  return nullptr;
+  auto hit = sys::MatchKey(m, key, [](const auto& entry) -> std::optional<std::string_view> {
+    if (entry.first.kind() != Value::Kind::kText) return std::nullopt;
+    return entry.first.as_text();
+  });
+  return hit.best() == nullptr ? nullptr : &hit.best()->second;
 }
 
 std::string Unconvertible(const std::string& path, std::string_view want, const Value& v) {
@@ -253,18 +245,18 @@ Result<Value> ConfigTree(const Config& cfg) {
   auto [sorted_env, serr] = yaml::SortKeys(Value::MakeMap(std::move(env)));
   if (serr) return {{}, serr};
   Value::Map root;
-  root.emplace_back(Value::Text("common"),
-                    Value::MakeMap({{Value::Text("args"), Value::MakeList(std::move(args))},
-                                    {Value::Text("env"), sorted_env},
-                                    {Value::Text("app_path"), Value::Text(cfg.Common.AppPath)}}));
+  root.emplace_back(Value::Text(kCommonKey),
+                    Value::MakeMap({{Value::Text(kArgsKey), Value::MakeList(std::move(args))},
+                                    {Value::Text(kEnvKey), sorted_env},
+                                    {Value::Text(kAppPathKey), Value::Text(cfg.Common.AppPath)}}));
   if (auto* record = std::get_if<SettingsRecord*>(&cfg.App); record != nullptr && *record != nullptr) {
     auto [v, err] = RecordValue(**record, 1);
     if (err) return {{}, err};
-    root.emplace_back(Value::Text("app"), std::move(v));
+    root.emplace_back(Value::Text(kAppKey), std::move(v));
   } else if (auto* generic = std::get_if<Value>(&cfg.App)) {
     auto [v, err] = yaml::SortKeys(*generic);
     if (err) return {{}, err};
-    root.emplace_back(Value::Text("app"), std::move(v));
+    root.emplace_back(Value::Text(kAppKey), std::move(v));
   }
   return {Value::MakeMap(std::move(root)), {}};
 }

@@ -39,7 +39,7 @@ Result<yaml::Value> ConfigTree(const Config& cfg);
 // that is read, the whole app section among them, can.
 Error ApplyConfig(const ConfigReading& reading, Config& cfg);
 
-// ApplyConfig of the reading of bytes.
+// ApplyConfig of the reading of bytes: the tests' shorthand.
 Error ReadConfig(std::string_view bytes, Config& cfg);
 
 // Decodes cfg.App into the launcher's record.

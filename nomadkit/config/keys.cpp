@@ -24,11 +24,6 @@ struct Level {
   std::vector<KnownKey> keys;
 };
 
-std::string_view KeyText(const Node& k) {
-  if (k.kind != Node::Kind::kScalar || k.value.kind() != yaml::Value::Kind::kText) return {};
-  return k.value.as_text();
-}
-
 class Finder {
  public:
   explicit Finder(std::vector<KeyIssue>* out) : out_(out) {}
@@ -41,13 +36,11 @@ class Finder {
     for (const auto& [k, v] : map.written) {
       std::string_view key = KeyText(*k);
       if (key.empty() || key == "<<") continue;
-      const KnownKey* hit = nullptr;
-      const KnownKey* folded = nullptr;
-      for (const KnownKey& known : level.keys) {
-        if (known.key == key) hit = &known;
-        if (folded == nullptr && sys::EqualFold(known.key, key)) folded = &known;
-      }
-      if (hit == nullptr && !level.exact) hit = folded;
+      const auto match = sys::MatchKey(level.keys, key, [](const KnownKey& known) {
+        return std::optional<std::string_view>(known.key);
+      });
+      const KnownKey* folded = match.folded;
+      const KnownKey* hit = level.exact ? match.exact : match.best();
       if (hit == nullptr) {
         KeyIssue issue;
         issue.line = k->line;
@@ -99,8 +92,8 @@ std::vector<KeyIssue> FindKeyIssues(const ConfigReading& reading, SettingsRecord
 
   // The frame's own levels: the top (common, app) and common's keys.
   std::vector<Level> frame(2);
-  frame[0].keys = {{"common", nullptr, 1}, {"app", appcfg, -1}};
-  frame[1].keys = {{"args"}, {"env"}, {"app_path"}};
+  frame[0].keys = {{std::string(kCommonKey), nullptr, 1}, {std::string(kAppKey), appcfg, -1}};
+  frame[1].keys = {{std::string(kArgsKey)}, {std::string(kEnvKey)}, {std::string(kAppPathKey)}};
   Finder finder(&issues);
   finder.Walk(*reading.Root(), frame[0], "", frame);
   std::stable_sort(issues.begin(), issues.end(),

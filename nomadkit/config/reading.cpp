@@ -73,4 +73,9 @@ std::size_t ConfigReading::ByteAt(std::size_t chars) const {
   return chars < starts.size() ? starts[chars] : text.size();
 }
 
+std::string_view KeyText(const yaml::Node& key) {
+  if (key.kind != yaml::Node::Kind::kScalar || key.value.kind() != yaml::Value::Kind::kText) return {};
+  return key.value.as_text();
+}
+
 }  // namespace nomadkit

@@ -45,4 +45,16 @@ struct ConfigReading {
 
 ConfigReading ReadConfigBytes(std::string_view bytes);
 
+// The text of a mapping's key node; empty for a key that is not a text
+// scalar, which matches no key of the frame or of a settings record.
+std::string_view KeyText(const yaml::Node& key);
+
+// The keys of the frame's sections and of the common section's fields, as
+// the file spells them.
+inline constexpr char kCommonKey[] = "common";
+inline constexpr char kAppKey[] = "app";
+inline constexpr char kArgsKey[] = "args";
+inline constexpr char kEnvKey[] = "env";
+inline constexpr char kAppPathKey[] = "app_path";
+
 }  // namespace nomadkit

@@ -1,4 +1,5 @@
-// JSON strings, the one writer of them: the log's JSON lines and the
+// JSON strings, the one writer of them: the log entries' JSON form, the
+// nested values of the log file's lines read back from it, and the
 // doctor's --json report. Whatever bytes the text holds, the result is a
 // valid JSON string in UTF-8 (RFC 8259).
 #pragma once

@@ -1,7 +1,6 @@
-#include <unistd.h>
-
 #include <string>
 
+#include "nomadkit/console/writer.h"
 #include "nomadkit/dialog/msgbox.h"
 
 namespace nomadkit::dialog {
@@ -13,12 +12,8 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t /
     return {0, Error("invalid argument", ErrorKind::kInvalidArgument)};
   }
   std::string text = "[" + std::string(title) + "] " + std::string(msg) + "\n";
-  std::string_view rest = text;
-  while (!rest.empty()) {
-    ssize_t n = ::write(2, rest.data(), rest.size());
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // Nothing to tell a caller whose error box itself cannot be written.
+  (void)console::Write(console::Stream::kErr, text);
   return {1, {}};
 }
 

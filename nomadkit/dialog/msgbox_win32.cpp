@@ -12,17 +12,12 @@ namespace nomadkit::dialog {
 
 namespace {
 
-template <typename Fn>
-Fn Lookup(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
 // Whether anyone can see a window this process shows.
 bool Seen(HMODULE user32) {
   using GetProcessWindowStationFn = HWINSTA(WINAPI*)();
   using GetUserObjectInformationWFn = BOOL(WINAPI*)(HANDLE, int, PVOID, DWORD, LPDWORD);
-  auto station = Lookup<GetProcessWindowStationFn>(user32, "GetProcessWindowStation");
-  auto info = Lookup<GetUserObjectInformationWFn>(user32, "GetUserObjectInformationW");
+  auto station = sys::Lookup<GetProcessWindowStationFn>(user32, "GetProcessWindowStation");
+  auto info = sys::Lookup<GetUserObjectInformationWFn>(user32, "GetUserObjectInformationW");
   USEROBJECTFLAGS flags{};
   DWORD needed = 0;
   HWINSTA ws = station != nullptr ? station() : nullptr;
@@ -55,7 +50,7 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
     (void)console::Write(console::Stream::kErr, "[" + std::string(title) + "] " + std::string(msg) + "\n");
     return {IDOK, {}};
   }
-  auto message_box = Lookup<MessageBoxWFn>(user32, "MessageBoxW");
+  auto message_box = sys::Lookup<MessageBoxWFn>(user32, "MessageBoxW");
   if (message_box == nullptr) return {0, MsgBoxError(GetLastError()).error()};
 
   int id = message_box(nullptr, wmsg.c_str(), wtitle.c_str(), flag);
@@ -65,7 +60,7 @@ Result<int> MsgBox(std::string_view title, std::string_view msg, std::uint32_t f
 
   HMODULE kernel32 = sys::LoadSystemLibrary(L"kernel32.dll");
   if (kernel32 != nullptr) {
-    auto get_last_error = Lookup<GetLastErrorFn>(kernel32, "GetLastError");
+    auto get_last_error = sys::Lookup<GetLastErrorFn>(kernel32, "GetLastError");
     if (get_last_error != nullptr) {
       SetLastError(code);
       code = get_last_error();

@@ -41,6 +41,8 @@ Result<EventLogger*> Configure(std::string_view level, std::string_view file,
 
   LogLevel min_level;
   if (!ParseLevel(level, &min_level)) {
+    // The text is the log's fixed one; nothing defaults: the caller gets no
+    // logger, while GlobalLogger already writes to the file.
     return {nullptr,
             Error("Unknown Level String: '" + std::string(level) + "', defaulting to NoLevel")};
   }

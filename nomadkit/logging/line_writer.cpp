@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "nomadkit/console/json_string.h"
 #include "nomadkit/logging/quote.h"
 #include "nomadkit/logging/timefmt.h"
 #include "nomadkit/logging/zone.h"
@@ -41,7 +42,7 @@ class FieldReader : public nlohmann::json_sax<json> {
     return Scalar(Value::kNumber, text);
   }
   bool string(string_t& v) override {
-    if (depth_ > 1) return Scalar(Value::kString, json(v).dump());
+    if (depth_ > 1) return Scalar(Value::kString, console::JsonString(v));
     return Scalar(Value::kString, v);
   }
   bool binary(binary_t&) override { return Fail("binary values are not JSON"); }
@@ -60,7 +61,7 @@ class FieldReader : public nlohmann::json_sax<json> {
       return true;
     }
     Separate();
-    compact_ += json(k).dump();
+    console::AppendJsonString(compact_, k);
     compact_ += ':';
     after_key_ = true;
     return true;
@@ -165,16 +166,6 @@ std::string FieldText(const Value& v) {
 }
 
 }  // namespace
-
-std::string_view LevelAbbreviation(std::string_view name) {
-  if (name == "debug") return "DBG";
-  if (name == "info") return "INF";
-  if (name == "warn") return "WRN";
-  if (name == "error") return "ERR";
-  if (name == "fatal") return "FTL";
-  if (name == "panic") return "PNC";
-  return "???";
-}
 
 std::string CallerPart(std::string_view caller, std::string_view cwd, bool cwd_known) {
   if (caller.empty()) return {};

@@ -28,9 +28,6 @@ class ByteWriter {
 // the entry is not a JSON object.
 Result<std::string> FormatLine(std::string_view entry);
 
-// "DBG" ... "PNC" for the level names; "???" for anything else.
-std::string_view LevelAbbreviation(std::string_view name);
-
 // The caller part: cwd and then one leading "/" removed, " >" appended; empty
 // for an empty caller. An empty cwd (unknown working folder) removes nothing.
 std::string CallerPart(std::string_view caller, std::string_view cwd, bool cwd_known);

@@ -69,6 +69,9 @@ TEST(FormatLine, PartsInOrderThenRemainingFields) {
            t + R"(,"message":"m"})",
        "Tue, 14 May 2019 09:41:07 UTC INF m b=false e=1e3 f=1.50 i=-42 n=null "
        "o={\"a\":[1,\"x\\\"y\"],\"c\":{}}\n"},
+      {"a nested text keeps the entry's JSON form: controls and DEL escaped, UTF-8 as it is",
+       R"({"level":"info",)" + t + R"(,"message":"m","o":{"k\t":["caf\u00e9\u007f\u0001"]}})",
+       "Tue, 14 May 2019 09:41:07 UTC INF m o={\"k\\t\":[\"caf\xc3\xa9\\u007f\\u0001\"]}\n"},
       {"unicode escapes arrive decoded",
        R"({"level":"info",)" + t + R"(,"message":"caf\u00e9 \ufffd"})",
        "Tue, 14 May 2019 09:41:07 UTC INF caf\xc3\xa9 \xef\xbf\xbd\n"},

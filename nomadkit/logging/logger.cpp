@@ -13,8 +13,6 @@ namespace nomadkit::logging {
 
 namespace {
 
-constexpr std::string_view kLevelNames[] = {"debug", "info", "warn", "error", "fatal", "panic"};
-
 std::atomic<std::uint8_t> g_global_level{static_cast<std::uint8_t>(LogLevel::kDebug)};
 
 void DefaultExit(int status) { std::_Exit(status); }
@@ -27,21 +25,6 @@ class StderrWriter : public LevelWriter {
 };
 
 }  // namespace
-
-std::string_view LevelName(LogLevel level) {
-  const auto i = static_cast<std::size_t>(level);
-  return i < std::size(kLevelNames) ? kLevelNames[i] : std::string_view();
-}
-
-bool ParseLevel(std::string_view text, LogLevel* level) {
-  for (std::size_t i = 0; i < std::size(kLevelNames); ++i) {
-    if (text == kLevelNames[i]) {
-      *level = static_cast<LogLevel>(i);
-      return true;
-    }
-  }
-  return false;
-}
 
 LogLevel GlobalLevel() { return static_cast<LogLevel>(g_global_level.load()); }
 

@@ -22,25 +22,10 @@
 #include <vector>
 
 #include "nomadkit/error.h"
+#include "nomadkit/logging/level.h"
 #include "nomadkit/logging/text_mask.h"
 
 namespace nomadkit::logging {
-
-enum class LogLevel : std::uint8_t {
-  kDebug = 0,
-  kInfo = 1,
-  kWarn = 2,
-  kError = 3,
-  kFatal = 4,
-  kPanic = 5,
-};
-
-// "debug", "info", "warn", "error", "fatal", "panic"; "" for a value outside
-// the table.
-std::string_view LevelName(LogLevel level);
-
-// The level whose name is exactly text (lower case); false for anything else.
-bool ParseLevel(std::string_view text, LogLevel* level);
 
 class LogEvent;
 

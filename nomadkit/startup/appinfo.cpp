@@ -33,13 +33,9 @@ constexpr InfoField kFields[] = {
 };
 
 const InfoField* FindField(std::string_view key) {
-  for (const auto& f : kFields) {
-    if (key == f.key) return &f;
-  }
-  for (const auto& f : kFields) {
-    if (sys::EqualFold(key, f.key)) return &f;
-  }
-  return nullptr;
+  return sys::MatchKey(kFields, key, [](const InfoField& f) {
+           return std::optional<std::string_view>(f.key);
+         }).best();
 }
 
 // nlohmann's messages start with "[json.exception.parse_error.101] ".

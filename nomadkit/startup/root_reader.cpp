@@ -1,6 +1,6 @@
 #include "nomadkit/startup/root_reader.h"
 
-#include "nomadkit/app_path.h"
+#include "nomadkit/startup/app_path.h"
 #include "nomadkit/startup/appinfo.h"
 #include "nomadkit/sys/args.h"
 #include "nomadkit/sys/fs.h"
@@ -9,7 +9,7 @@
 
 namespace nomadkit {
 
-Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::ProgramPath())); }
+Result<std::string> ProgramRootPath() { return sys::Abs(sys::Dir(sys::OwnProgramPath())); }
 
 Result<AppInfo> ReadAppInfo(std::string_view root) {
   auto [json, err] = sys::ReadFile(utl::PathJoin({root, "nomadinfo.json"}));
@@ -37,6 +37,17 @@ ConfigFile ReadConfigFile(std::string_view path) {
 
 std::string DataPathFor(std::string_view root) { return utl::PathJoin({root, "data"}); }
 
+RootConfig ReadRootConfig(std::string_view root, std::string_view id, SettingsRecord* appcfg) {
+  RootConfig c;
+  if (appcfg != nullptr) c.Cfg.App = appcfg;
+  c.File = ReadConfigFile(ConfigPath(root, id));
+  if (c.File.Exists && !c.File.Err) {
+    c.Reading = ReadConfigBytes(c.File.Bytes);
+    c.ConfigErr = ApplyConfig(c.Reading, c.Cfg);
+  }
+  return c;
+}
+
 RootReading ReadRoot(std::string_view root, std::string_view id, SettingsRecord* appcfg) {
   RootReading r;
   r.RootPath = std::string(root);
@@ -44,13 +55,8 @@ RootReading ReadRoot(std::string_view root, std::string_view id, SettingsRecord*
   r.Info = std::move(info);
   r.InfoErr = ierr;
 
-  if (appcfg != nullptr) r.Cfg.App = appcfg;
-  r.File = ReadConfigFile(ConfigPath(root, id));
-  if (r.File.Exists && !r.File.Err) {
-    r.Reading = ReadConfigBytes(r.File.Bytes);
-    r.ConfigErr = ApplyConfig(r.Reading, r.Cfg);
-    if (!r.ConfigErr && appcfg != nullptr) r.DecodeErr = DecodeAppSection(r.Cfg, *appcfg);
-  }
+  static_cast<RootConfig&>(r) = ReadRootConfig(root, id, appcfg);
+  if (!r.ConfigErr && appcfg != nullptr) r.DecodeErr = DecodeAppSection(r.Cfg, *appcfg);
   r.AppPath = ResolveAppPath(root, r.Cfg.Common.AppPath);
   r.DataPath = DataPathFor(root);
   return r;

@@ -5,6 +5,14 @@
 //
 //   RootReading r = ReadRoot("D:\\Tools\\quayshell", "quayshell", &record);
 //   if (r.ConfigErr) ...  // "yaml: line 3: ..."
+//
+// The steps of reading the configuration, each in one place:
+//   ReadConfigFile   <id>.yml's bytes, or that it is absent
+//   ReadConfigBytes  the bytes decoded and parsed once (config/reading.h)
+//   ApplyConfig      the reading over the defaults (config/config.h)
+//   ReadRootConfig   the three in turn: what App::loadConfig reads
+//   ReadRoot         ReadAppInfo, ReadRootConfig and the app section's
+//                    decoding: what the doctor reads
 #pragma once
 
 #include <string>
@@ -12,7 +20,7 @@
 
 #include "nomadkit/config/config.h"
 #include "nomadkit/error.h"
-#include "nomadkit/nomadkit.h"
+#include "nomadkit/startup/appinfo.h"
 #include "nomadkit/settings_record.h"
 
 namespace nomadkit {
@@ -42,19 +50,26 @@ ConfigFile ReadConfigFile(std::string_view path);
 // <root>\data.
 std::string DataPathFor(std::string_view root);
 
+// The user's configuration of a root folder: the file, its one reading, and
+// the configuration applied from it over the defaults (appcfg, when given,
+// as the app section's defaults). Start-up and ReadRoot both read it here.
+struct RootConfig {
+  ConfigFile File;        // <id>.yml
+  ConfigReading Reading;  // of File, when it was read: its one reading
+  Config Cfg;
+  Error ConfigErr;        // the YAML reader's error
+};
+RootConfig ReadRootConfig(std::string_view root, std::string_view id, SettingsRecord* appcfg);
+
 // Everything of a root folder that start-up reads, read the same way, with
 // each step's failure kept rather than returned: a caller that reports
 // problems wants all of them. Cfg holds the defaults where nothing was read
 // and what was read before a failure otherwise; appcfg, when given, is
 // decoded into as start-up does it.
-struct RootReading {
+struct RootReading : RootConfig {
   std::string RootPath;
   AppInfo Info;
   Error InfoErr;     // nomadinfo.json unreadable or invalid
-  ConfigFile File;   // <id>.yml
-  ConfigReading Reading;  // of File, when it was read: its one reading
-  Config Cfg;
-  Error ConfigErr;   // the YAML reader's error
   Error DecodeErr;   // the app section does not fit appcfg
   std::string AppPath;
   std::string DataPath;

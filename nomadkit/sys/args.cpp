@@ -12,7 +12,7 @@ std::string ProgramName(std::string_view cmdline) {
   return std::string(cmdline.substr(0, cmdline.find_first_of(" \t")));
 }
 
-std::string ChooseProgramPath(std::string_view first, std::string_view module) {
+std::string ChooseOwnProgramPath(std::string_view first, std::string_view module) {
   const bool has_folder = VolumeNameLength(first) > 0 ||
                           first.find_first_of("\\/") != std::string_view::npos;
   return std::string(has_folder ? first : module);

@@ -12,16 +12,17 @@ namespace nomadkit::sys {
 // command line is empty); POSIX: argv[0] of /proc/self/cmdline.
 std::string FirstArgument();
 
-// The path whose folder is the program's own: the first argument when it has
-// a folder part, the path the program was started by; otherwise (a bare name,
+// The path whose folder is the program's own (workdir.h's ProgramPath is
+// another thing: a path made fit to start): the first argument when it has a
+// folder part, the path the program was started by; otherwise (a bare name,
 // which cmd passes on as typed when it found the program through PATH) the
 // program file's own path (Windows: GetModuleFileNameW; POSIX:
 // /proc/self/exe).
-std::string ProgramPath();
+std::string OwnProgramPath();
 
-// ProgramPath's choice: first when it has a folder part (a separator or a
+// OwnProgramPath's choice: first when it has a folder part (a separator or a
 // drive, "C:quayshell.exe"), else module.
-std::string ChooseProgramPath(std::string_view first, std::string_view module);
+std::string ChooseOwnProgramPath(std::string_view first, std::string_view module);
 
 // The program name at the start of a Windows command line, by the rule
 // Windows applies to it (unlike the arguments after it): up to the closing

@@ -12,10 +12,10 @@ std::string FirstArgument() {
   return cmdline.substr(0, cmdline.find('\0'));
 }
 
-std::string ProgramPath() {
+std::string OwnProgramPath() {
   char buf[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
-  return ChooseProgramPath(FirstArgument(), n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "");
+  return ChooseOwnProgramPath(FirstArgument(), n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : "");
 }
 
 }  // namespace nomadkit::sys

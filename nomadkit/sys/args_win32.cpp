@@ -32,6 +32,6 @@ std::string FirstArgument() {
   return ModulePath();
 }
 
-std::string ProgramPath() { return ChooseProgramPath(FirstArgument(), ModulePath()); }
+std::string OwnProgramPath() { return ChooseOwnProgramPath(FirstArgument(), ModulePath()); }
 
 }  // namespace nomadkit::sys

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace nomadkit::sys {
 
@@ -20,6 +23,29 @@ constexpr bool EqualFold(std::string_view a, std::string_view b) {
 
 constexpr bool EndsWithFold(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && EqualFold(s.substr(s.size() - suffix.size()), suffix);
+}
+
+// A key looked up as the frame's files are read: the item whose key is the
+// text exactly, else the first whose key equals it regardless of letter
+// case. key_of(item) gives an item's key, std::nullopt for an item without
+// one (a key that is not a text).
+template <typename T>
+struct KeyMatch {
+  T* exact = nullptr;   // the item written exactly so
+  T* folded = nullptr;  // the first item equal but for letter case
+  T* best() const { return exact != nullptr ? exact : folded; }
+};
+
+template <typename Range, typename KeyOf>
+auto MatchKey(Range& items, std::string_view text, KeyOf key_of) {
+  KeyMatch<std::remove_reference_t<decltype(*std::begin(items))>> m;
+  for (auto& item : items) {
+    const std::optional<std::string_view> key = key_of(item);
+    if (!key) continue;
+    if (m.exact == nullptr && *key == text) m.exact = &item;
+    if (m.folded == nullptr && EqualFold(*key, text)) m.folded = &item;
+  }
+  return m;
 }
 
 }  // namespace nomadkit::sys

@@ -15,10 +15,7 @@ using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
 // every process before its first instruction, so GetModuleHandleW finds it
 // without loading anything.
 SetDefaultDllDirectoriesFn FindSetDefaultDllDirectories() {
-  HMODULE kernel32 = GetModuleHandleW(L"kernel32.dll");
-  if (kernel32 == nullptr) return nullptr;
-  return reinterpret_cast<SetDefaultDllDirectoriesFn>(
-      reinterpret_cast<void*>(GetProcAddress(kernel32, "SetDefaultDllDirectories")));
+  return Lookup<SetDefaultDllDirectoriesFn>(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories");
 }
 
 // DLLs that system DLLs load by name after start-up, for the error box:

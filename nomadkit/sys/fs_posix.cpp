@@ -12,6 +12,7 @@
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/path.h"
 #include "nomadkit/sys/syserr.h"
+#include "nomadkit/sys/write_loop.h"
 
 namespace nomadkit::sys {
 namespace {
@@ -68,15 +69,18 @@ Result<std::string> ReadFile(std::string_view path) {
 }
 
 Error WriteAll(int fd, std::string_view data, std::string_view name) {
-  while (!data.empty()) {
-    ssize_t put = ::write(fd, data.data(), data.size());
-    if (put < 0) {
-      if (errno == EINTR) continue;
-      return PathError("write", name, LastErrorCode());
-    }
-    data.remove_prefix(static_cast<std::size_t>(put));
-  }
-  return {};
+  WriteEnd end = WriteLoop(data, std::size_t{1} << 30,
+                           [fd](const char* p, std::size_t n, std::size_t* written) {
+                             ssize_t put;
+                             do {
+                               put = ::write(fd, p, n);
+                             } while (put < 0 && errno == EINTR);
+                             if (put < 0) return false;
+                             *written = static_cast<std::size_t>(put);
+                             return true;
+                           });
+  if (end == WriteEnd::kDone) return {};
+  return PathError("write", name, end == WriteEnd::kStalled ? EIO : LastErrorCode());
 }
 
 Error WriteFile(std::string_view path, std::string_view data) {

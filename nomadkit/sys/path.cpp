@@ -5,6 +5,12 @@
 
 namespace nomadkit::sys {
 
+std::string WithTrailingSeparator(std::string_view folder) {
+  std::string out(folder);
+  if (!out.empty() && !IsSeparator(out.back())) out += '\\';
+  return out;
+}
+
 std::string ToSlash(std::string_view path) {
   std::string out(path);
   std::replace(out.begin(), out.end(), '\\', '/');

@@ -23,6 +23,10 @@ inline bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // The path with every backslash replaced by a forward slash.
 std::string ToSlash(std::string_view path);
 
+// A folder's path to which a file name can be appended: a backslash added
+// unless it ends in a separator already. "" stays "" (no folder, no root).
+std::string WithTrailingSeparator(std::string_view folder);
+
 // Length of the volume name at the start: 2 for "C:", the "\\server\share"
 // part of a network path, 0 otherwise.
 std::size_t VolumeNameLength(std::string_view path);

@@ -43,6 +43,16 @@ TEST(PathTest, DirAndBase) {
   EXPECT_EQ(Base("log/quayshell.log"), "quayshell.log");
 }
 
+TEST(PathTest, WithTrailingSeparatorAddsOneBackslashOnlyWhereNoneEnds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"C:\\Program Files\\Oracle\\VirtualBox", "C:\\Program Files\\Oracle\\VirtualBox\\"},
+      {"C:\\VirtualBox\\", "C:\\VirtualBox\\"},
+      {"C:/VirtualBox/", "C:/VirtualBox/"},  // a slash is a separator too
+      {"", ""},  // no folder: no root made of it
+  };
+  for (const auto& [folder, want] : cases) EXPECT_EQ(WithTrailingSeparator(folder), want) << folder;
+}
+
 TEST(PathTest, AbsIsCleanAndAbsolute) {
   auto [wd, err] = Getwd();
   ASSERT_FALSE(err) << err.message();
@@ -87,7 +97,7 @@ TEST(ArgsTest, ProgramPathKeepsAFolderPartAndReplacesABareName) {
       {"C:quayshell.exe", "C:quayshell.exe"},
       {"\\\\server\\share\\quayshell.exe", "\\\\server\\share\\quayshell.exe"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ChooseProgramPath(c.first, module), c.want) << c.first;
+  for (const auto& c : cases) EXPECT_EQ(ChooseOwnProgramPath(c.first, module), c.want) << c.first;
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ struct Advapi {
  private:
   bool From(HMODULE dll) {
     if (dll == nullptr) return false;
-    open = reinterpret_cast<RegOpenKeyExWFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegOpenKeyExW")));
-    query = reinterpret_cast<RegQueryValueExWFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegQueryValueExW")));
-    close = reinterpret_cast<RegCloseKeyFn>(reinterpret_cast<void*>(GetProcAddress(dll, "RegCloseKey")));
+    open = Lookup<RegOpenKeyExWFn>(dll, "RegOpenKeyExW");
+    query = Lookup<RegQueryValueExWFn>(dll, "RegQueryValueExW");
+    close = Lookup<RegCloseKeyFn>(dll, "RegCloseKey");
     return open != nullptr && query != nullptr && close != nullptr;
   }
 };

@@ -33,7 +33,8 @@ Result<std::string> Write(const Value& v);
 
 // The form of one scalar as written on a line at the given column (for
 // texts: plain, quoted or a literal block; the latter spans lines indented by
-// indent). Exposed for tests.
+// indent): also the written form by which the configuration entry knows a
+// secret value.
 std::string FormatScalar(const Value& v, int indent = 2, int column = 0);
 
 // Shortest form that reads back as the same double, with ".0" added where

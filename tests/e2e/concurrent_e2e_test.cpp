@@ -56,9 +56,9 @@ TEST(ConcurrentE2e, EightStartsOfOneRootAllReachTheShell) {
   EXPECT_NE(configuration.find("on_exit_stop: true\n"), std::string::npos) << configuration;
   const std::vector<std::string> expected = {
       "INF --------",
-      "INF Starting Docker Toolbox 19.03.1-2 (nomadkit 0.1.0)...",
+      "INF Starting Docker Toolbox 19.03.1-1 (nomadkit " + std::string(kFrameVersion) + ")...",
       "INF Release date: 2019-08-01",
-      "INF Publisher: Docker, Inc. (https://github.com/docker/toolbox)",
+      "INF Publisher: Docker (https://github.com/docker/toolbox)",
       "INF Root path: " + root.path(),
       "INF Loading main configuration...",
       std::string("INF read config:\n") + kConfig,

@@ -353,7 +353,7 @@ std::vector<Case> Cases() {
   const std::string registervm_fix = "registervm";
   return {
     {"good root", nullptr, VBox::kMsi, {}, {}, Dm::kStandIn,
-     {{"Layout", "ok", "Docker Toolbox 19.03.1-2"},
+     {{"Layout", "ok", "Docker Toolbox 19.03.1-1"},
       {"Configuration", "ok", "no quayshell.yml"},
       {"VirtualBox", "ok", "VirtualBox 6.1.26r145957 (found through VBOX_MSI_INSTALL_PATH)"},
       {"Host network", "ok", "192.168.99.0/24: the host-only adapter \"VirtualBox Host-Only Ethernet Adapter\" is ready"},

@@ -16,19 +16,6 @@
 
 namespace e2e {
 
-const char kInfo[] = R"({
-  "id": "docker-toolbox-portable",
-  "guid": "{9c2ad1a2-3e43-4bd8-9f6e-1d1fa0a9c1b2}",
-  "name": "Docker Toolbox",
-  "version": "19.03.1",
-  "release": "2",
-  "date": "2019-08-01",
-  "publisher": "Docker, Inc.",
-  "url": "https://github.com/docker/toolbox",
-  "nomadkit_version": "0.1.0"
-}
-)";
-
 std::string BoxText(const std::string& message) { return "An error has occurred.\n\n" + message; }
 
 unsigned long RunToEnd(const std::string& program, const std::string& args, const std::string& cwd,

@@ -15,13 +15,12 @@
 #include <vector>
 
 #include "tests/e2e/log_file.h"
+#include "tests/e2e/release_info.h"  // kInfo: the release's nomadinfo.json
 #include "tests/e2e/reports.h"
 #include "tests/e2e/text.h"
 #include "tests/standins/msgbox_reader.h"
 
 namespace e2e {
-
-extern const char kInfo[];  // a valid nomadinfo.json
 
 // The box text of a fatal entry with this message.
 std::string BoxText(const std::string& message);

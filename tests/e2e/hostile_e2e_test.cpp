@@ -239,8 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
         StartUpCase{"WhitespaceAroundTheObject",
                     [](Root& r) { r.Info(Repeat(" ", 10u << 20) + kInfo + "x"); },
                     "nomadinfo.json: parse error at line 12, column 1: syntax error while parsing "
-                    "value - invalid literal; last read: '\"0.1.0\"<U+000A>}<U+000A>x'; "
-                    "expected end of input",
+                    "value - invalid literal; last read: '\"" + std::string(kFrameVersion) +
+                        "\"<U+000D><U+000A>}<U+000D><U+000A>x'; expected end of input",
                     false},
         StartUpCase{"ArraysHundredThousandDeep",
                     [](Root& r) { r.Info(Repeat("[", 100000) + Repeat("]", 100000)); },

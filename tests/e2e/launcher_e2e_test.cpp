@@ -68,9 +68,9 @@ TEST_P(LogOrderTest, InfoEntriesComeInTheRunsOrder) {
   }
   std::vector<std::string> expected = {
       "--------",
-      "Starting Docker Toolbox 19.03.1-2 (nomadkit 0.1.0)...",
+      "Starting Docker Toolbox 19.03.1-1 (nomadkit " + std::string(kFrameVersion) + ")...",
       "Release date: 2019-08-01",
-      "Publisher: Docker, Inc. (https://github.com/docker/toolbox)",
+      "Publisher: Docker (https://github.com/docker/toolbox)",
       "Root path: " + root.path(),
       "Loading main configuration...",
   };

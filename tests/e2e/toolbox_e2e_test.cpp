@@ -261,10 +261,13 @@ TEST(ToolboxE2e, TheSharedFolderAndTheInstallPathFromTheRoot) {
   for (const LogEntry& e : out.log) EXPECT_EQ(e.message.find("boot2docker"), std::string::npos) << e.message;
 }
 
-// The release zip's nomadinfo.json, as shipped, starts the launcher.
+// The release zip's nomadinfo.json, as shipped, is the fixture's and starts the
+// launcher.
 TEST(ToolboxE2e, TheShippedMetadataStarts) {
   const std::string shipped = ReadFile(Program(E2E_RELEASE_NOMADINFO));
   if (shipped.empty()) GTEST_SKIP() << "SKIPPED: the build's nomadinfo.json is not here";
+  // Every fixture root folder holds this same file.
+  EXPECT_EQ(shipped, kInfo);
   Root root;
   root.AddApp();
   root.Info(shipped);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "tests/e2e/log_file.h"
+#include "tests/e2e/release_info.h"
 #include "tests/e2e/reports.h"
 #include "tests/e2e/text.h"
 #include "tests/standins/msgbox_reader.h"
@@ -31,10 +32,7 @@ namespace {
 
 using e2e::Join;
 
-constexpr char kInfo[] = R"({"name": "Docker Toolbox", "version": "19.03.1", "release": "2",
- "date": "2019-08-01", "publisher": "Docker, Inc.", "url": "https://github.com/docker/toolbox",
- "nomadkit_version": "0.1.0"}
-)";
+using e2e::kInfo;
 constexpr char kInitFailed[] = "Cannot initialize application. See log file for more info.";
 constexpr char kBoxTitle[] = "Docker Toolbox portable";
 constexpr DWORD kRunTimeoutMs = 120000;
@@ -58,9 +56,9 @@ struct Case {
 
 const std::vector<std::string> kBanner = {
     "INF --------",
-    "INF Starting Docker Toolbox 19.03.1-2 (nomadkit 0.1.0)...",
+    "INF Starting Docker Toolbox 19.03.1-1 (nomadkit " + std::string(e2e::kFrameVersion) + ")...",
     "INF Release date: 2019-08-01",
-    "INF Publisher: Docker, Inc. (https://github.com/docker/toolbox)",
+    "INF Publisher: Docker (https://github.com/docker/toolbox)",
     "INF Root path: @ROOT@",
     "INF Loading main configuration...",
 };

@@ -1,4 +1,4 @@
-#include "nomadkit/app_path.h"
+#include "nomadkit/startup/app_path.h"
 
 #include "nomadkit/sys/path.h"
 #include "nomadkit/utl/file.h"
