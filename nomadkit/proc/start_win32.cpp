@@ -42,12 +42,12 @@ Process::~Process() {
 }
 
 Result<Process> StartProcess(const StartOptions& options) {
-  // A program path past MAX_PATH starts under its short form, or not at all;
-  // so does a working folder too deep to be one.
-  auto [program, perr] = sys::ProgramPath(options.program);
-  if (perr) return {{}, Failed(options, perr.message())};
+  // A working folder too deep to be one is used under its short form, or
+  // not at all; so is a program path past MAX_PATH.
   auto [dir, derr] = sys::WorkingFolder(options.working_dir);
   if (derr) return {{}, Failed(options, derr.message())};
+  auto [program, perr] = sys::ProgramPath(options.program);
+  if (perr) return {{}, Failed(options, perr.message())};
   auto [wprogram, wperr] = sys::Widen(program);
   if (wperr) return {{}, Failed(options, wperr.message())};
   auto [wdir, wderr] = sys::Widen(dir);

@@ -524,6 +524,45 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{"WithoutAConsole", DETACHED_PROCESS}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A console that another process shares with the launcher is one the user
+// types into, hidden or not: a terminal's agent behind its hidden console
+// (winpty, ConEmu), or here cmd, which started the launcher on a console of
+// its own. The shell stays on it, with cmd and the launcher: Wine's console
+// windows are never visible, so this is the hidden case there.
+TEST(LauncherE2e, ShellStaysOnAConsoleAnotherProcessShares) {
+  Root root;
+  root.AddApp();
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::wstring cmd = std::wstring(system, n) + L"\\cmd.exe";
+  std::wstring cmdline = L"cmd.exe /d /c \"\"" + Wide(root.At("quayshell.exe")) + L"\"\"";
+  std::wstring env = EnvironmentBlock(
+      root, {}, {L"MACHINE_", L"DOCKER_", L"E2E_", L"BASH_STANDIN_", L"DM_STANDIN_", L"STANDIN_"});
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(cmd.c_str(), cmdline.data(), nullptr, nullptr, FALSE,
+                             CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, env.data(),
+                             Wide(root.dir()).c_str(), &si, &pi))
+      << GetLastError();
+  CloseHandle(pi.hThread);
+  const bool ended = WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(pi.hProcess, 99);
+  DWORD status = 99;
+  GetExitCodeProcess(pi.hProcess, &status);
+  CloseHandle(pi.hProcess);
+  ASSERT_TRUE(ended) << "cmd /c quayshell.exe did not end";
+  EXPECT_EQ(status, 0u);
+
+  auto shells = ParseReport(ReadFile(root.Report()));
+  ASSERT_EQ(shells.size(), 1u) << ReadFile(root.Report());
+  EXPECT_EQ(shells[0].program, "bash");
+  EXPECT_EQ(shells[0].Get("std"), "console console console");
+  // cmd, the launcher and the shell: one console.
+  EXPECT_EQ(shells[0].Get("console_processes"), "3") << ReadFile(root.Report());
+}
+
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
   Root root;
   root.AddApp();
