@@ -413,8 +413,9 @@ void WriteDeepFile(const std::string& path, const std::string& bytes) {
 
 // An application folder that may still be a working folder, but so deep
 // that the shell's own path, app\git\bin\bash.exe, passes MAX_PATH: the shell
-// starts under that path's short (8.3) form, or, on a volume that keeps no
-// short names, the start fails with an error that names the limit.
+// and then docker-machine start under their paths' short (8.3) forms, or, on
+// a volume that keeps no short names, the start fails with an error that
+// names the limit.
 TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
   Root root;
   std::string app = root.dir();
@@ -425,8 +426,12 @@ TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
   const std::string bash = app + "\\git\\bin\\bash.exe";  // 267
   MakeDeepFolders(app + "\\git\\bin");
   ASSERT_TRUE(CopyFileW(Wide(Program(E2E_BASH_STANDIN)).c_str(), Extended(bash).c_str(), FALSE));
+  // docker-machine.exe beside start.sh is two characters longer still: the
+  // exit action starts it the same way.
+  ASSERT_TRUE(CopyFileW(Wide(Program(E2E_DOCKER_MACHINE_STANDIN)).c_str(),
+                        Extended(app + "\\docker-machine.exe").c_str(), FALSE));
   WriteDeepFile(app + "\\start.sh", "#!/bin/bash\n");
-  root.Config("common:\n  app_path: '" + app + "'\n");
+  root.Config("common:\n  app_path: '" + app + "'\napp:\n  machine:\n    on_exit_stop: true\n");
   const bool short_names = GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) != 0 &&
                            GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) < 250;
   if (short_names && UnderWine()) {
@@ -446,6 +451,8 @@ TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
     auto shell = out.Of("bash");
     ASSERT_EQ(shell.size(), 1u) << out.Describe();
     EXPECT_EQ(shell[0]->Get("cmdline"), ShellCommandLine(app));
+    EXPECT_EQ(out.Of("docker-machine").size(), 1u) << out.Describe();
+    EXPECT_EQ(out.Find("ERR", "docker-machine command error"), nullptr) << out.Describe();
   } else {
     std::printf("this volume keeps no short names: the start must name the limit\n");
     EXPECT_EQ(out.status, 1u) << out.Describe();
