@@ -387,6 +387,62 @@ TEST(LauncherE2e, PostInstallRunsInTheSystemsCmdAfterPushdToItsFolder) {
   }
 }
 
+// Git's post-install script as Git for Windows ships it: it changes to its
+// own folder, runs its inner command (Git's bash on the post-install
+// steps; here a cmd that ends with the case's code), clears its variable and
+// deletes itself on its last line. It has no exit: the code cmd ends with is
+// whatever the script's last commands leave, and cmd /k, which keeps running
+// after the script, reads its further commands from standard input, which
+// the runner gives at its end at once. What must hold everywhere: the script
+// runs once, is gone afterwards, and the launcher neither waits for input
+// nor fails where the inner command succeeded.
+constexpr char kGitPostInstall[] =
+    "@REM Runs the post-install steps once, then removes itself.\r\n"
+    "@FOR /F \"delims=\" %%D in (\"%~dp0\") do @set cwd=%%~fD\r\n"
+    "@cd \"%cwd%\"\r\n"
+    "@>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
+    "@>>\"%STANDIN_REPORT%\" echo cwd=%cd%\r\n"
+    "@\"%SystemRoot%\\System32\\cmd.exe\" /d /c exit %E2E_INNER_CODE%\r\n"
+    "@SET cwd=\r\n"
+    "@DEL post-install.bat\r\n";
+
+TEST(LauncherE2e, PostInstallAsGitShipsItRunsOnceAndRemovesItself) {
+  struct Case {
+    const char* name;
+    const char* inner_code;
+  } cases[] = {{"InnerCommandSucceeds", "0"}, {"InnerCommandFails", "7"}};
+  for (const Case& c : cases) {
+    Root root;
+    root.AddApp();
+    WriteFile(root.At("app\\git\\post-install.bat"), kGitPostInstall);
+
+    Outcome out = RunLauncher(root, {.env = {{"E2E_INNER_CODE", c.inner_code}}});
+
+    auto post = out.Of("post-install");
+    ASSERT_EQ(post.size(), 1u) << c.name << ": " << out.Describe();
+    EXPECT_EQ(post[0]->Get("cwd"), root.At("app\\git")) << c.name;
+    EXPECT_FALSE(Exists(root.At("app\\git\\post-install.bat"))) << c.name;
+    const bool succeeded = out.status == 0;
+    if (std::string(c.inner_code) == "0" || UnderWine()) {
+      // Wine's cmd /k ends with 0 at the end of its input, whatever the
+      // script left (its /c does the same for this script): the inner
+      // command's failure stays Git's.
+      EXPECT_TRUE(succeeded) << c.name << ": " << out.Describe();
+    }
+    if (succeeded) {
+      EXPECT_EQ(out.Of("bash").size(), 1u) << c.name << ": " << out.Describe();
+    } else {
+      // Windows' cmd may end with the code the script's last commands left
+      // (the inner command's: SET and DEL in a .bat leave it as it is).
+      std::printf("%s: this cmd ends a script without exit with its inner command's code\n", c.name);
+      EXPECT_EQ(out.status, 1u) << c.name;
+      ASSERT_FALSE(out.log.empty()) << c.name;
+      EXPECT_EQ(out.log.back().message, "Cannot initialize git") << c.name;
+      EXPECT_NE(out.log.back().error.find("exit status 7"), std::string::npos) << out.log.back().error;
+    }
+  }
+}
+
 // Creates the folder and its parents, and copies or writes files, through
 // the \\?\ form: Windows creates nothing past MAX_PATH otherwise, in a
 // program without the long-path opt-in (Windows 10 1607 and later) or on
