@@ -83,7 +83,9 @@ int Remaining(const std::optional<Clock::time_point>& deadline) {
 // reader, whatever it writes after that moment.
 void Drain(int fd, std::optional<Clock::time_point> deadline, std::string* out) {
   char buf[64 * 1024];
-  for (;;) {
+  // A pipe that always has something (a writer that never pauses) keeps poll
+  // from ever timing out: the deadline is checked before each read too.
+  while (!deadline || Clock::now() < *deadline) {
     pollfd p{fd, POLLIN, 0};
     int ready = poll(&p, 1, Remaining(deadline));
     if (ready < 0 && errno == EINTR) continue;

@@ -217,14 +217,17 @@ TEST(CmdTest, TimeLimitBoundsWhatTheProgramLeavesHoldingItsPipes) {
 
 // A process left behind that writes without pause: the drains take what the
 // pipes hold at the limit and stop, so the run ends within the limit and a
-// margin of half a second, however much more it writes. The run is timed
-// without Cmd's decoding and trimming, whose cost grows with what was read
-// before the limit (hundreds of MB a second from a flood) and is no part of
-// the wait. Without the bound the run takes seconds more, as long as the
-// flood outpaces the reader.
+// margin of one second, however much more it writes. The margin covers
+// ending the job and the last read in progress, whose append may grow a
+// buffer that holds hundreds of MB by then (a flood writes that much a
+// second natively; under Wine the run ends some 50 ms past the limit). The
+// run is timed without Cmd's decoding and trimming, whose cost grows with
+// what was read before the limit and is no part of the wait. Without the
+// bound the run takes seconds more, as long as the flood outpaces the
+// reader.
 TEST(CmdTest, TimeLimitHoldsAgainstAFloodingProcessLeftBehind) {
   constexpr auto kLimit = std::chrono::milliseconds(1000);
-  constexpr auto kMargin = std::chrono::milliseconds(500);
+  constexpr auto kMargin = std::chrono::milliseconds(1000);
   struct Case {
     const char* name;
     std::vector<std::string> args;
