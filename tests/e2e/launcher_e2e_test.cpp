@@ -558,8 +558,8 @@ TEST(LauncherE2e, AppFolderTooDeepForAWorkingFolderNamesTheLimit) {
 
 // The shell's console. A launcher whose console has a window shares it with
 // the shell, which takes its standard handles from it (none are handed over);
-// a launcher whose console no one can see, or that has none, gives the shell
-// a console window of its own, where the user can type.
+// a launcher alone on a console no one can see, or without one, gives the
+// shell a console window of its own, where the user can type.
 struct ConsoleCase {
   const char* name;
   unsigned long flags;
@@ -577,6 +577,9 @@ TEST_P(ShellConsoleTest, ShellHasAConsoleSomeoneCanSee) {
   const Block& shell = Shell(out);
   EXPECT_EQ(shell.Get("std"), "console console console");
   EXPECT_EQ(shell.Get("console_window"), "yes");
+  // Shared with the launcher, or a console of the shell's own.
+  const bool shared = GetParam().flags == CREATE_NEW_CONSOLE;
+  EXPECT_EQ(shell.Get("console_processes"), shared ? "2" : "1");
   EXPECT_TRUE(out.boxes.empty()) << out.Describe();
 }
 
@@ -590,8 +593,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A console that another process shares with the launcher is one the user
 // types into, hidden or not: a terminal's agent behind its hidden console
 // (winpty, ConEmu), or here cmd, which started the launcher on a console of
-// its own. The shell stays on it, with cmd and the launcher: Wine's console
-// windows are never visible, so this is the hidden case there.
+// its own. The shell stays on it, with cmd and the launcher. Under Wine the
+// launcher finds the window of that console not visible, so this is the
+// hidden case there (a launcher that went by the window alone gave the
+// shell a console of its own).
 TEST(LauncherE2e, ShellStaysOnAConsoleAnotherProcessShares) {
   Root root;
   root.AddApp();
