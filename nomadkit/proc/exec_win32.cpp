@@ -42,7 +42,10 @@ Result<std::wstring> Resolve(const std::string& command) {
       ProgramCandidates(command, sys::GetEnv("PATH").value_or(""),
                         sys::GetEnv("PATHEXT").value_or(""), PathStyle::kWindows);
   for (const std::string& candidate : candidates) {
-    auto [info, err] = sys::Stat(candidate);
+    // Asked under the \\?\ form: a program in a folder deep enough that its
+    // path passes MAX_PATH is still found, and then started under its short
+    // name (start.h).
+    auto [info, err] = sys::Stat(sys::ExtendedLengthPath(candidate));
     if (err || info.is_dir) continue;
     auto [full, ferr] = sys::Abs(candidate);
     auto [wide, werr] = sys::Widen(ferr ? candidate : full);
