@@ -42,13 +42,14 @@ Result<std::wstring> Resolve(const std::string& command) {
       ProgramCandidates(command, sys::GetEnv("PATH").value_or(""),
                         sys::GetEnv("PATHEXT").value_or(""), PathStyle::kWindows);
   for (const std::string& candidate : candidates) {
-    // Asked under the \\?\ form: a program in a folder deep enough that its
-    // path passes MAX_PATH is still found, and then started under its short
-    // name (start.h).
-    auto [info, err] = sys::Stat(sys::ExtendedLengthPath(candidate));
-    if (err || info.is_dir) continue;
     auto [full, ferr] = sys::Abs(candidate);
-    auto [wide, werr] = sys::Widen(ferr ? candidate : full);
+    const std::string& path = ferr ? candidate : full;
+    // A path past MAX_PATH is asked about under the \\?\ form (which takes
+    // it as it is, so only the full, clean one): a program in a folder that
+    // deep is still found, and then started under its short name (start.h).
+    auto [info, err] = sys::Stat(sys::CheckProgramPath(path) ? sys::ExtendedLengthPath(path) : path);
+    if (err || info.is_dir) continue;
+    auto [wide, werr] = sys::Widen(path);
     if (!werr) return {std::move(wide), {}};
   }
   if (!command.empty() && HasPathSeparator(command, PathStyle::kWindows)) {
