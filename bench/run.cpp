@@ -5,6 +5,7 @@
 //
 //   bench_run --quayshell EXE --info NOMADINFO_JSON --work DIR [--reps N] [--mb N]
 //             [--collect-reps N] [--log-entries N] [--log-reps N] [--fatal-reps N]
+//             [--only launcher|collect|logging|launcher-console]...
 //
 // The other bench programs are taken from this program's own folder. DIR
 // must be an empty or missing folder; everything is written below it.
@@ -174,9 +175,52 @@ std::string Fmt(const char* format, double v) {
   return buf;
 }
 
-// 1. A full launcher run against the minimal program, both starting the same
-// shell stand-in that ends at once.
-void LauncherOverhead(const Options& o, const std::wstring& bin) {
+// Starts program on this program's console, as from a terminal: no standard
+// handles handed over and none inherited, so the child takes its console's;
+// waits for it.
+Run StartOnConsole(const std::wstring& program, const std::wstring& cwd) {
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  std::wstring line = Quote(program);
+  PROCESS_INFORMATION pi{};
+  Run r;
+  LONGLONG start = Counter();
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
+    Die("cannot start " + Utf8(program) + " (error " + std::to_string(GetLastError()) + ")");
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  r.ended = Counter();
+  r.seconds = Seconds(r.ended - start);
+  GetExitCodeProcess(pi.hProcess, &r.code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return r;
+}
+
+// This program on a console of its own, which the programs it starts share:
+// a terminal's console, whatever window it has (under Wine none is ever
+// visible). The standard handles this program was given stay as they were,
+// so that its report goes where it went.
+void TakeAConsole() {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE), out = GetStdHandle(STD_OUTPUT_HANDLE),
+               err = GetStdHandle(STD_ERROR_HANDLE);
+  FreeConsole();
+  if (!AllocConsole()) Die("AllocConsole failed (error " + std::to_string(GetLastError()) + ")");
+  SetStdHandle(STD_INPUT_HANDLE, in);
+  SetStdHandle(STD_OUTPUT_HANDLE, out);
+  SetStdHandle(STD_ERROR_HANDLE, err);
+}
+
+// How the sides of the launcher benchmark are started.
+enum class Handles {
+  kRedirected,     // standard input from NUL, output and error to files
+  kSharedConsole,  // on this program's console, which they then share with it
+};
+
+// 1 and 4. A full launcher run against the minimal program, both starting
+// the same shell stand-in that ends at once.
+void LauncherOverhead(const Options& o, const std::wstring& bin, Handles how) {
   const std::wstring root = o.work + L"\\root";
   MakeDirs(root + L"\\app\\git\\bin");
   Copy(o.quayshell, root + L"\\quayshell.exe");
@@ -187,12 +231,17 @@ void LauncherOverhead(const Options& o, const std::wstring& bin) {
   Copy(bin + L"\\bench_direct_shell32.exe", root + L"\\bench_direct_shell32.exe");
   const std::wstring sides[3] = {root + L"\\quayshell.exe", root + L"\\bench_direct.exe",
                                  root + L"\\bench_direct_shell32.exe"};
+  const bool console = how == Handles::kSharedConsole;
+  if (console) TakeAConsole();
+  auto start = [&](const std::wstring& program) {
+    return console ? StartOnConsole(program, o.work) : Start(program, L"", o.work);
+  };
 
   // The first runs create log, data and the sample; afterwards the root
   // folder is ready, as on a user's second start.
   for (int i = 0; i < 3; ++i) {
     for (int k = 0; k < 3; ++k) {
-      Run r = Start(sides[k], L"", o.work);
+      Run r = start(sides[k]);
       if (r.code != 0) {
         Die(Utf8(sides[k]) + " ended with status " + std::to_string(r.code) + "; the log:\n" +
             ReadText(root + L"\\log\\quayshell.log"));
@@ -206,27 +255,40 @@ void LauncherOverhead(const Options& o, const std::wstring& bin) {
   for (int i = 0; i < o.reps; ++i) {
     for (int k = 0; k < 3; ++k) {
       int side = (i + k) % 3;
-      t[side].push_back(Start(sides[side], L"", o.work).seconds);
+      t[side].push_back(start(sides[side]).seconds);
     }
   }
+  const double target = console ? 1.10 : 1.05;
+  auto verdict = [target](double ratio) {
+    return Fmt("%.2f", ratio) + Fmt(ratio <= target ? "  (target <= %.2f: met)" : "  (target <= %.2f: NOT met)",
+                                    target);
+  };
   double ma = Median(t[0]), mb = Median(t[1]), mc = Median(t[2]);
-  std::printf("1. Launcher overhead: a full run against the minimal start-and-wait, wall time\n");
-  std::printf("   (%d runs each, interleaved; shell stand-in ends at once; ready root folder)\n",
-              o.reps);
+  if (console) {
+    DWORD ids[4];
+    std::printf("4. Launcher overhead on a console another process shares: a full run against the\n"
+                "   minimal start-and-wait, wall time (%d runs each, interleaved; both started\n"
+                "   without handles on this program's console, made by AllocConsole, %lu process(es)\n"
+                "   on it between runs; shell stand-in ends at once; ready root folder)\n",
+                o.reps, GetConsoleProcessList(ids, 4));
+  } else {
+    std::printf("1. Launcher overhead: a full run against the minimal start-and-wait, wall time\n");
+    std::printf("   (%d runs each, interleaved; standard handles redirected; shell stand-in ends\n"
+                "   at once; ready root folder)\n",
+                o.reps);
+  }
   Row("", "A: quayshell.exe", "B: bench_direct.exe", "A/B");
-  Row("median", Fmt("%.1f ms", ma * 1e3), Fmt("%.1f ms", mb * 1e3),
-      Fmt("%.2f", ma / mb) + (ma / mb <= 1.1 ? "  (target <= 1.10: met)" : "  (target <= 1.10: NOT met)"));
+  Row("median", Fmt("%.1f ms", ma * 1e3), Fmt("%.1f ms", mb * 1e3), Fmt("%.2f", ma / mb));
   Row("min", Fmt("%.1f ms", Min(t[0]) * 1e3), Fmt("%.1f ms", Min(t[1]) * 1e3),
       Fmt("%.2f", Min(t[0]) / Min(t[1])));
   Row("max", Fmt("%.1f ms", Max(t[0]) * 1e3), Fmt("%.1f ms", Max(t[1]) * 1e3), "");
   Row("launcher's own part (median)", Fmt("%.1f ms", (ma - mb) * 1e3), "", "");
   // Each round's two runs follow each other closely: the median of their
-  // ratios is the figure least moved by other work on the machine.
+  // ratios is the figure least moved by other work on the machine, and the
+  // one the target is about.
   std::vector<double> paired;
   for (size_t i = 0; i < t[0].size(); ++i) paired.push_back(t[0][i] / t[1][i]);
-  const double mp = Median(paired);
-  Row("median of each round's A/B", "", "",
-      Fmt("%.2f", mp) + (mp <= 1.1 ? "  (target <= 1.10: met)" : "  (target <= 1.10: NOT met)"));
+  Row("median of each round's A/B", "", "", verdict(Median(paired)));
   std::printf("   The minimal program again, importing shell32.dll (which the launcher avoids):\n");
   Row("", "C: bench_direct_shell32", "B: bench_direct.exe", "C/B");
   Row("median", Fmt("%.1f ms", mc * 1e3), Fmt("%.1f ms", mb * 1e3), Fmt("%.2f", mc / mb));
@@ -401,8 +463,10 @@ int wmain(int argc, wchar_t** argv) {
     return only.empty() || std::find(only.begin(), only.end(), part) != only.end();
   };
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  if (want(L"launcher")) LauncherOverhead(o, bin);
+  if (want(L"launcher")) LauncherOverhead(o, bin, Handles::kRedirected);
   if (want(L"collect")) CollectOutput(o, bin);
   if (want(L"logging")) Logging(o, bin);
+  // Last: it leaves this program on a console of its own.
+  if (want(L"launcher-console")) LauncherOverhead(o, bin, Handles::kSharedConsole);
   return 0;
 }

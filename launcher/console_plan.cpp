@@ -2,8 +2,14 @@
 
 namespace quayshell {
 
-bool ConsoleWindowSeen(const ConsoleWindowFacts& window) {
-  return window.exists && (window.visible || window.pseudo_console);
+bool ConsoleWindowMatters(std::uint32_t processes) { return processes < 2; }
+
+ConsoleUse ConsoleUseOf(const ConsoleFacts& console) {
+  if (!ConsoleWindowMatters(console.processes)) return ConsoleUse::kSeen;
+  const ConsoleWindowFacts& w = console.window;
+  if (w.exists && (w.visible || w.pseudo_console)) return ConsoleUse::kSeen;
+  if (w.exists || console.processes > 0) return ConsoleUse::kUnseen;
+  return ConsoleUse::kNone;
 }
 
 namespace {
@@ -19,18 +25,18 @@ bool WindowFactsMatter(const std::array<StdHandleFacts, 3>& handles) {
   return false;
 }
 
-ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles,
-                              bool console_window_seen, bool window_station_visible) {
+ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles, ConsoleUse console,
+                              bool window_station_visible) {
   bool any_redirected = false;
   for (const StdHandleFacts& h : handles) any_redirected = any_redirected || Redirected(h);
   const bool all_redirected = !WindowFactsMatter(handles);
 
   ShellStartPlan plan;
-  if (!window_station_visible && !all_redirected) {
+  if (console == ConsoleUse::kNone && !window_station_visible && !all_redirected) {
     plan.refused = true;
     return plan;
   }
-  if (!console_window_seen && !all_redirected) {
+  if (console != ConsoleUse::kSeen && !all_redirected) {
     plan.new_console = true;
     return plan;
   }

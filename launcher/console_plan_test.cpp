@@ -19,7 +19,7 @@ constexpr StdHandleFacts Redirected(std::uintptr_t v) { return {v, false}; }
 struct PlanCase {
   const char* name;
   std::array<StdHandleFacts, 3> handles;
-  bool console_window;
+  ConsoleUse console;
   bool new_console;
   bool use_std_handles;
   std::array<bool, 3> listed;
@@ -31,7 +31,7 @@ class ShellStartPlanTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(ShellStartPlanTest, ListsNoConsoleHandleAndGivesAConsoleWhereNoneIsSeen) {
   const PlanCase& c = GetParam();
-  ShellStartPlan plan = PlanShellStart(c.handles, c.console_window, true);
+  ShellStartPlan plan = PlanShellStart(c.handles, c.console, true);
   EXPECT_FALSE(plan.refused);
   EXPECT_EQ(plan.new_console, c.new_console);
   EXPECT_EQ(plan.use_std_handles, c.use_std_handles);
@@ -44,7 +44,8 @@ TEST_P(ShellStartPlanTest, ListsNoConsoleHandleAndGivesAConsoleWhereNoneIsSeen) 
   }
 }
 
-constexpr bool kWindow = true, kNoWindow = false;
+constexpr ConsoleUse kWindow = ConsoleUse::kSeen, kHidden = ConsoleUse::kUnseen,
+                     kNoConsole = ConsoleUse::kNone;
 constexpr std::array<bool, 3> kNothing{}, kAll{true, true, true};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,42 +68,51 @@ INSTANTIATE_TEST_SUITE_P(
                  false, true, kAll},
         PlanCase{"RedirectedWithoutError", {Redirected(0x64), Redirected(0x68), kNone}, kWindow,
                  false, true, {true, true, false}},
-        // No console window: a console no one sees (CREATE_NO_WINDOW) or
-        // none at all (a scheduler, DETACHED_PROCESS).
-        PlanCase{"InvisibleConsole", {Console(0x50), Console(0x54), Console(0x58)}, kNoWindow,
+        // No console anyone uses: one of the launcher's own no one sees
+        // (CREATE_NO_WINDOW, SW_HIDE) or none at all (a scheduler,
+        // DETACHED_PROCESS).
+        PlanCase{"InvisibleConsole", {Console(0x50), Console(0x54), Console(0x58)}, kHidden,
                  true, false, kNothing},
-        PlanCase{"InvisibleWindows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kNoWindow,
+        PlanCase{"InvisibleWindows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kHidden,
                  true, false, kNothing},
-        PlanCase{"Detached", {kNone, kNone, kNone}, kNoWindow, true, false, kNothing},
-        PlanCase{"DetachedOutputToAFile", {kNone, Redirected(0x68), Redirected(0x68)}, kNoWindow,
+        PlanCase{"HiddenOutputToAFile", {Console(0x50), Redirected(0x64), Console(0x58)}, kHidden,
+                 true, false, kNothing},
+        PlanCase{"Detached", {kNone, kNone, kNone}, kNoConsole, true, false, kNothing},
+        PlanCase{"DetachedOutputToAFile", {kNone, Redirected(0x68), Redirected(0x68)}, kNoConsole,
                  true, false, kNothing},
         // Everything redirected needs no window: the shell talks to those.
         PlanCase{"DetachedAllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)},
-                 kNoWindow, false, true, kAll}),
+                 kNoConsole, false, true, kAll},
+        PlanCase{"HiddenAllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)},
+                 kHidden, false, true, kAll}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// On a window station no one sees, an interactive shell would wait for ever:
-// it is refused, whatever the console. One whose handles are all redirected
-// talks to those and starts as anywhere.
-TEST(InvisibleWindowStationTest, RefusesOnlyAnInteractiveShell) {
+// On a window station no one sees, a launcher without a console would give
+// an interactive shell a new console no one can type into: it is refused. A
+// console the launcher has is one someone types into there (OpenSSH's
+// sessions: a pseudo-console, or ssh-shellhost's hidden one), or one of its
+// own, and the shell starts as anywhere; so does one whose handles are all
+// redirected, for it talks to those.
+TEST(InvisibleWindowStationTest, RefusesOnlyAnInteractiveShellWithoutAConsole) {
   struct Case {
     const char* name;
     std::array<StdHandleFacts, 3> handles;
-    bool console_window;
+    ConsoleUse console;
     bool refused;
   } cases[] = {
-      {"ConsoleWindow", {Console(0x50), Console(0x54), Console(0x58)}, kWindow, true},
-      {"Windows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kWindow, true},
-      {"Detached", {kNone, kNone, kNone}, kNoWindow, true},
-      {"OutputToAFile", {Console(0x50), Redirected(0x64), Console(0x58)}, kWindow, true},
-      {"InputMissing", {kNone, Redirected(0x68), Redirected(0x6C)}, kNoWindow, true},
-      {"AllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)}, kNoWindow, false},
+      {"ConsoleWindow", {Console(0x50), Console(0x54), Console(0x58)}, kWindow, false},
+      {"Windows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kWindow, false},
+      {"HiddenConsoleOfItsOwn", {Console(0x50), Console(0x54), Console(0x58)}, kHidden, false},
+      {"Detached", {kNone, kNone, kNone}, kNoConsole, true},
+      {"DetachedOutputToAFile", {kNone, Redirected(0x64), kNone}, kNoConsole, true},
+      {"InputMissing", {kNone, Redirected(0x68), Redirected(0x6C)}, kNoConsole, true},
+      {"AllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)}, kNoConsole, false},
   };
   for (const Case& c : cases) {
-    ShellStartPlan plan = PlanShellStart(c.handles, c.console_window, false);
+    ShellStartPlan plan = PlanShellStart(c.handles, c.console, false);
     EXPECT_EQ(plan.refused, c.refused) << c.name;
     if (!c.refused) {
-      ShellStartPlan seen = PlanShellStart(c.handles, c.console_window, true);
+      ShellStartPlan seen = PlanShellStart(c.handles, c.console, true);
       EXPECT_EQ(plan.use_std_handles, seen.use_std_handles) << c.name;
       EXPECT_EQ(plan.listed, seen.listed) << c.name;
       EXPECT_EQ(plan.new_console, seen.new_console) << c.name;
@@ -128,35 +138,77 @@ TEST(WindowFactsMatterTest, ExactlyWhereAnAnswerChangesThePlan) {
            a.use_std_handles == b.use_std_handles && a.listed == b.listed;
   };
   for (std::size_t i = 0; i < std::size(sets); ++i) {
-    const ShellStartPlan seen = PlanShellStart(sets[i], true, true);
+    const ShellStartPlan seen = PlanShellStart(sets[i], ConsoleUse::kSeen, true);
     bool differs = false;
-    for (bool window : {false, true}) {
+    for (ConsoleUse use : {ConsoleUse::kNone, ConsoleUse::kUnseen, ConsoleUse::kSeen}) {
       for (bool station : {false, true}) {
-        differs = differs || !same(PlanShellStart(sets[i], window, station), seen);
+        differs = differs || !same(PlanShellStart(sets[i], use, station), seen);
       }
     }
     EXPECT_EQ(WindowFactsMatter(sets[i]), differs) << "handle set " << i;
   }
 }
 
-// A hidden console window is as good as none, except the hidden stand-in
-// window of a pseudo-console, whose console the terminal shows.
-TEST(ConsoleWindowSeenTest, HiddenCountsAsNoneExceptAPseudoConsole) {
+// Who uses the console, from the facts Windows gives: a hidden console is as
+// good as none only while the launcher is alone on it; another process on it
+// (a terminal's agent behind its hidden console, the shell the launcher was
+// started from) or a pseudo-console's window means the user types into it.
+TEST(ConsoleUseTest, HiddenCountsAsUnseenOnlyWhenTheLauncherIsAlone) {
+  constexpr ConsoleWindowFacts kVisible{true, true, false}, kHiddenWindow{true, false, false},
+      kPseudo{true, false, true}, kNoWindow{false, false, false};
   struct Case {
     const char* name;
-    ConsoleWindowFacts window;
-    bool seen;
+    ConsoleFacts console;
+    ConsoleUse use;
   } cases[] = {
-      {"Visible", {true, true, false}, true},
-      {"HiddenWithSwHide", {true, false, false}, false},
-      {"PseudoConsole", {true, false, true}, true},
-      {"NoWindow", {false, false, false}, false},
+      {"VisibleAlone", {1, kVisible}, ConsoleUse::kSeen},
+      {"HiddenAlone", {1, kHiddenWindow}, ConsoleUse::kUnseen},
+      {"HiddenSharedWithATerminalAgent", {2, kHiddenWindow}, ConsoleUse::kSeen},
+      {"HiddenSharedByMany", {5, kHiddenWindow}, ConsoleUse::kSeen},
+      {"PseudoConsoleAlone", {1, kPseudo}, ConsoleUse::kSeen},
+      {"PseudoConsoleShared", {3, kPseudo}, ConsoleUse::kSeen},
+      {"WindowlessConsoleAlone", {1, kNoWindow}, ConsoleUse::kUnseen},
+      {"WindowlessConsoleShared", {2, kNoWindow}, ConsoleUse::kSeen},
+      // The count failed: the window decides.
+      {"CountFailedVisible", {0, kVisible}, ConsoleUse::kSeen},
+      {"CountFailedHidden", {0, kHiddenWindow}, ConsoleUse::kUnseen},
+      {"NoConsole", {0, kNoWindow}, ConsoleUse::kNone},
   };
-  for (const Case& c : cases) EXPECT_EQ(ConsoleWindowSeen(c.window), c.seen) << c.name;
-  // A hidden console gives the shell a console of its own.
+  for (const Case& c : cases) EXPECT_EQ(ConsoleUseOf(c.console), c.use) << c.name;
+}
+
+// The whole decision for an interactive shell, from the facts to the plan:
+// where the shell runs, and that an SSH session is never refused.
+TEST(ConsoleUseTest, ShellStaysOnAConsoleSomeoneUses) {
+  constexpr ConsoleWindowFacts kHiddenWindow{true, false, false}, kPseudo{true, false, true},
+      kNoWindow{false, false, false};
   const std::array<StdHandleFacts, 3> console = {Console(0x50), Console(0x54), Console(0x58)};
-  EXPECT_TRUE(PlanShellStart(console, ConsoleWindowSeen({true, false, false}), true).new_console);
-  EXPECT_FALSE(PlanShellStart(console, ConsoleWindowSeen({true, false, true}), true).new_console);
+  struct Case {
+    const char* name;
+    ConsoleFacts facts;
+    bool station_visible;
+    bool new_console;
+    bool refused;
+  } cases[] = {
+      {"WinptyOrConEmuTab", {2, kHiddenWindow}, true, false, false},
+      {"HiddenByAScript", {1, kHiddenWindow}, true, true, false},
+      {"SshWithConPty", {1, kPseudo}, false, false, false},
+      {"SshWithShellHost", {2, kHiddenWindow}, false, false, false},
+      {"ServiceWithoutConsole", {0, kNoWindow}, false, false, true},
+      {"DetachedOnTheDesktop", {0, kNoWindow}, true, true, false},
+  };
+  for (const Case& c : cases) {
+    const ShellStartPlan plan = PlanShellStart(console, ConsoleUseOf(c.facts), c.station_visible);
+    EXPECT_EQ(plan.refused, c.refused) << c.name;
+    if (!c.refused) {
+      EXPECT_EQ(plan.new_console, c.new_console) << c.name;
+    }
+    EXPECT_FALSE(plan.use_std_handles) << c.name;
+  }
+  // The window is asked about only where the count leaves it open.
+  EXPECT_TRUE(ConsoleWindowMatters(0));
+  EXPECT_TRUE(ConsoleWindowMatters(1));
+  EXPECT_FALSE(ConsoleWindowMatters(2));
 }
 
 // GetConsoleMode needs read access: a console output handle opened
@@ -172,7 +224,7 @@ TEST(ConsoleHandleTest, WriteOnlyPseudoHandleIsAConsoleHandle) {
   const std::array<bool, 3> mode_read = {true, false, true};
   std::array<StdHandleFacts, 3> facts{};
   for (std::size_t i = 0; i < 3; ++i) facts[i] = {values[i], IsConsoleHandle(values[i], mode_read[i])};
-  ShellStartPlan plan = PlanShellStart(facts, true, true);
+  ShellStartPlan plan = PlanShellStart(facts, ConsoleUse::kSeen, true);
   EXPECT_FALSE(plan.use_std_handles);
   EXPECT_EQ(plan.listed, kNothing);
 }

@@ -17,9 +17,10 @@ class Shell {
   // Starts program with cmdline passed on verbatim (nothing added, no program
   // name put in front), in folder dir, with the launcher's standard handles,
   // console and current environment (console_plan.h says how on Windows, and
-  // when no shell can start: on a window station no one sees). A folder too
-  // long to be a working folder, or a program path too long to start, fails
-  // the start unless its short name fits (workdir.h). The shell gets the
+  // when no shell can start: without a console, on a window station no one
+  // sees), through the frame's one program starter (nomadkit/proc/start.h):
+  // a folder too long to be a working folder, or a program path too long to
+  // start, fails the start unless its short name fits. The shell gets the
   // system's normal Ctrl+C handling, whatever this process inherited. A
   // failure reads "fork/exec <program>: <message>".
   //

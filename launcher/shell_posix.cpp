@@ -1,18 +1,12 @@
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include "launcher/shell.h"
 #include "nomadkit/console/interrupt.h"
-#include "nomadkit/proc/cmdline.h"
-#include "nomadkit/sys/file_actions_posix.h"
-#include "nomadkit/sys/fs.h"
+#include "nomadkit/proc/start.h"
 #include "nomadkit/sys/syserr.h"
-
-extern char** environ;
 
 namespace quayshell {
 
@@ -29,24 +23,17 @@ struct Shell::Process {
 void Shell::ProcessDeleter::operator()(Process* process) const { delete process; }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
-  std::string path = nomadkit::sys::NativePath(program);
-  // The shell gets its arguments as Windows would split the command line.
-  std::vector<std::string> args = nomadkit::proc::SplitCommandLine(cmdline);
-  for (auto& a : args) a = nomadkit::sys::NativePath(a);
-  args.insert(args.begin(), path);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  nomadkit::sys::FileActions actions;
-  std::string wd = nomadkit::sys::NativePath(dir);
-  if (!wd.empty()) posix_spawn_file_actions_addchdir_np(actions.get(), wd.c_str());
+  // The shell gets its arguments as Windows would split the command line
+  // and the terminal's descriptors as they are.
+  nomadkit::proc::StartOptions start;
+  start.what = "fork/exec " + std::string(program);
+  start.program = std::string(program);
+  start.command_line = std::string(cmdline);
+  start.working_dir = std::string(dir);
   std::unique_ptr<Process, ProcessDeleter> process(new Process);
-  int rc = posix_spawn(&process->pid, path.c_str(), actions.get(), nullptr, argv.data(), environ);
-  if (rc != 0) {
-    return {{}, Error("fork/exec " + std::string(program) + ": " +
-                      nomadkit::sys::SystemMessage(static_cast<std::uint32_t>(rc)))};
-  }
+  auto [child, err] = nomadkit::proc::StartProcess(start);
+  if (err) return {{}, err};
+  process->pid = static_cast<pid_t>(child.native());
   Shell shell;
   shell.process_ = std::move(process);
   return {std::move(shell), {}};

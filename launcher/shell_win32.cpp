@@ -2,17 +2,14 @@
 
 #include <array>
 #include <string_view>
-#include <vector>
 
 #include "launcher/console_plan.h"
 #include "launcher/shell.h"
 #include "nomadkit/console/interrupt.h"
 #include "nomadkit/dialog/msgbox.h"
+#include "nomadkit/proc/start.h"
 #include "nomadkit/sys/system_library_win32.h"
-#include "nomadkit/sys/handle_win32.h"
 #include "nomadkit/sys/syserr.h"
-#include "nomadkit/sys/wide.h"
-#include "nomadkit/sys/workdir.h"
 
 namespace quayshell {
 
@@ -20,10 +17,6 @@ using nomadkit::Error;
 using nomadkit::Result;
 
 namespace {
-
-Error StartError(std::string_view program, const std::string& message) {
-  return Error("fork/exec " + std::string(program) + ": " + message);
-}
 
 const std::array<DWORD, 3> kStdIds = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
@@ -74,18 +67,15 @@ ConsoleWindowFacts ConsoleWindowOf(HWND window) {
   return facts;
 }
 
-// Inheritable copies of the handles, closed afterwards; a missing one stays
-// empty.
-struct InheritableCopies {
-  explicit InheritableCopies(const std::array<HANDLE, 3>& handles) {
-    for (std::size_t i = 0; i < 3; ++i) {
-      if (handles[i] == nullptr) continue;
-      DuplicateHandle(GetCurrentProcess(), handles[i], GetCurrentProcess(), copies[i].out(), 0,
-                      TRUE, DUPLICATE_SAME_ACCESS);
-    }
-  }
-  std::array<nomadkit::sys::ScopedHandle, 3> copies;
-};
+// The launcher's console: how many processes share it, and its window only
+// where that count leaves the answer open.
+ConsoleFacts ConsoleOf() {
+  ConsoleFacts facts;
+  DWORD ids[2];
+  facts.processes = GetConsoleProcessList(ids, 2);
+  if (ConsoleWindowMatters(facts.processes)) facts.window = ConsoleWindowOf(GetConsoleWindow());
+  return facts;
+}
 
 }  // namespace
 
@@ -94,64 +84,36 @@ struct InheritableCopies {
 // stops the command in front), not a reason to leave it without its launcher.
 struct Shell::Process {
   nomadkit::console::ChildTakesInterrupts interrupts;
-  nomadkit::sys::ScopedHandle handle;
+  nomadkit::proc::Process child;
 };
 
 void Shell::ProcessDeleter::operator()(Process* process) const { delete process; }
 
 Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, std::string_view dir) {
-  auto [wcmdline, cerr] = nomadkit::sys::Widen(cmdline);
-  if (cerr) return {{}, StartError(program, cerr.message())};
-  auto [usable_dir, lerr] = nomadkit::sys::WorkingFolder(dir);
-  if (lerr) return {{}, StartError(program, lerr.message())};
-  auto [wdir, derr] = nomadkit::sys::Widen(usable_dir);
-  if (derr) return {{}, StartError(program, derr.message())};
-  // A program path past MAX_PATH starts under its short form, or not at all.
-  auto [usable_program, plerr] = nomadkit::sys::ProgramPath(program);
-  if (plerr) return {{}, StartError(program, plerr.message())};
-  auto [wprogram, perr] = nomadkit::sys::Widen(usable_program);
-  if (perr) return {{}, StartError(program, perr.message())};
+  nomadkit::proc::StartOptions start;
+  start.what = "fork/exec " + std::string(program);
+  start.program = std::string(program);
+  start.command_line = std::string(cmdline);
+  start.working_dir = std::string(dir);
 
   const std::array<HANDLE, 3> own = CurrentStdHandles();
   const std::array<StdHandleFacts, 3> facts = FactsOf(own);
-  const bool ask = WindowFactsMatter(facts);
-  const ShellStartPlan plan =
-      PlanShellStart(facts, !ask || ConsoleWindowSeen(ConsoleWindowOf(GetConsoleWindow())),
-                     !ask || nomadkit::dialog::WindowStationSeen());
-  if (plan.refused) return {{}, StartError(program, kInvisibleStationError)};
-
-  STARTUPINFOEXW si{};
-  si.StartupInfo.cb = sizeof si;
-  DWORD flags = CREATE_UNICODE_ENVIRONMENT;
-  if (plan.new_console) flags |= CREATE_NEW_CONSOLE;
-
-  InheritableCopies copies(plan.use_std_handles ? own : std::array<HANDLE, 3>{});
-  std::vector<HANDLE> listed;
+  ConsoleUse console = ConsoleUse::kSeen;
+  bool station_visible = true;
+  if (WindowFactsMatter(facts)) {
+    console = ConsoleUseOf(ConsoleOf());
+    if (console == ConsoleUse::kNone) station_visible = nomadkit::dialog::WindowStationSeen();
+  }
+  const ShellStartPlan plan = PlanShellStart(facts, console, station_visible);
+  if (plan.refused) return {{}, Error(start.what + ": " + kInvisibleStationError)};
+  start.new_console = plan.new_console;
+  start.std_given = plan.use_std_handles;
   if (plan.use_std_handles) {
-    si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-    si.StartupInfo.hStdInput = copies.copies[0].get();
-    si.StartupInfo.hStdOutput = copies.copies[1].get();
-    si.StartupInfo.hStdError = copies.copies[2].get();
     for (std::size_t i = 0; i < 3; ++i) {
-      if (plan.listed[i] && copies.copies[i].valid()) listed.push_back(copies.copies[i].get());
+      start.std_handles[i] = reinterpret_cast<nomadkit::proc::NativeHandle>(own[i]);
+      start.inherit[i] = plan.listed[i];
     }
   }
-
-  // Only the handles listed reach the shell, not every inheritable handle the
-  // launcher happens to hold.
-  nomadkit::sys::InheritList inherit_list;
-  if (!listed.empty()) {
-    if (!inherit_list.Init(listed)) {
-      return {{}, StartError(program, nomadkit::sys::SystemMessage(GetLastError()))};
-    }
-    si.lpAttributeList = inherit_list.list();
-    flags |= EXTENDED_STARTUPINFO_PRESENT;
-  } else {
-    si.StartupInfo.cb = sizeof si.StartupInfo;  // a plain STARTUPINFOW
-  }
-  // Handles are inherited only when some are listed; a console pseudo-handle
-  // handed over beside them reaches the shell through the console then.
-  const BOOL inherit = listed.empty() ? FALSE : TRUE;
 
   // An "ignore Ctrl+C" this launcher inherited (SetConsoleCtrlHandler(NULL,
   // TRUE) in a parent, or CREATE_NEW_PROCESS_GROUP) would pass on to the
@@ -160,16 +122,9 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   SetConsoleCtrlHandler(nullptr, FALSE);
   // From here on a Ctrl+C belongs to the shell.
   std::unique_ptr<Process, ProcessDeleter> process(new Process);
-  // CreateProcessW may write into the command line: it gets the text's own
-  // (NUL-terminated) buffer.
-  PROCESS_INFORMATION pi{};
-  BOOL ok = CreateProcessW(wprogram.c_str(), wcmdline.data(), nullptr, nullptr, inherit, flags,
-                           nullptr, wdir.empty() ? nullptr : wdir.c_str(),
-                           reinterpret_cast<STARTUPINFOW*>(&si), &pi);
-  DWORD code = GetLastError();
-  if (!ok) return {{}, StartError(program, nomadkit::sys::SystemMessage(code))};
-  CloseHandle(pi.hThread);
-  process->handle = nomadkit::sys::ScopedHandle(pi.hProcess);
+  auto [child, err] = nomadkit::proc::StartProcess(start);
+  if (err) return {{}, err};
+  process->child = std::move(child);
   Shell shell;
   shell.process_ = std::move(process);
   return {std::move(shell), {}};
@@ -178,7 +133,7 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
 Error Shell::Wait() {
   if (process_ == nullptr) return Error("wait: no process");
   Error err;
-  if (WaitForSingleObject(process_->handle.get(), INFINITE) != WAIT_OBJECT_0) {
+  if (WaitForSingleObject(reinterpret_cast<HANDLE>(process_->child.native()), INFINITE) != WAIT_OBJECT_0) {
     err = nomadkit::sys::OpError("wait", GetLastError());
   }
   process_.reset();  // the shell has ended: a Ctrl+C ends the launcher again

@@ -7,11 +7,16 @@
 #   2. QuickCmd collecting 200 MB from a child against ReadFile of a file,
 #      with the peak memory of each;
 #   3. log entries per second with one and four threads, and a fatal entry's
-#      time from send to process exit.
+#      time from send to process exit;
+#   4. the launcher run of 1 again, both sides started on a console that the
+#      timing program holds and shares with them (it makes the console with
+#      AllocConsole; under Wine that console has no visible window), as from
+#      a terminal.
 #
 #   scripts/bench.sh                 everything, a few minutes
 #   scripts/bench.sh --reps 100      more launcher runs (see bench/run.cpp for
-#                                    every option; --only launcher|collect|logging)
+#                                    every option; --only launcher|collect|logging|
+#                                    launcher-console, repeatable)
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -20,7 +25,7 @@ top=$(pwd)
 
 build=$top/build/bench-mingw
 cmake --preset mingw -B "$build" -DQUAYSHELL_BENCH=ON -DQUAYSHELL_TESTS=OFF >/dev/null
-cmake --build "$build" --target bench -j"$(nproc)" >/dev/null
+cmake --build "$build" --target bench -j"${BENCH_JOBS:-4}" >/dev/null
 
 work=$build/work
 rm -rf "$work"

@@ -2,9 +2,11 @@
 // code and everything it wrote to standard output and standard error.
 //
 // The program is looked up at the moment of the call (lookpath.h), started
-// with standard input from the null device and its two output streams on
-// pipes of their own, each drained by a thread of its own so that a program
-// filling one stream while the other is idle never stalls. The call returns
+// by StartProcess (start.h: a path past MAX_PATH under its short name, only
+// its standard handles inherited) with standard input from the null device
+// and its two output streams on pipes of their own, each drained by a thread
+// of its own so that a program filling one stream while the other is idle
+// never stalls. The call returns
 // when the program has ended and both pipes have reached their end: without
 // a time limit, a process the program leaves running with those streams
 // keeps the call waiting. There is no limit on the size of the output; a
@@ -35,8 +37,9 @@ struct CmdOptions {
   // a job object, which also ends them should the caller's process end
   // first; POSIX: its process group), and the call fails with
   // "exec: \"NAME\": no end within N ms; stopped". The pipes are read until
-  // the limit at most: a process that outlives the program with its
-  // standard handles is ended at the limit too, the program's own result
+  // the limit at most, and then only what they hold at that moment: a
+  // process that outlives the program with its standard handles, however
+  // much it writes, is ended at the limit too, the program's own result
   // standing, with the output read until then. Where Windows lets the
   // program join no job of ours (Windows 7 inside a job that allows no
   // breakaway), the limit ends the program alone and stops reading.

@@ -1,6 +1,7 @@
-// Cmd on POSIX: posix_spawn with the program resolved here on PATH, standard
-// input from /dev/null and two pipes drained by threads of their own. The
-// child keeps only the three standard descriptors set up for it.
+// Cmd on POSIX: the program resolved here on PATH and started by
+// StartProcess (start.h) with standard input from /dev/null and two pipes
+// drained by threads of their own. The child keeps only the three standard
+// descriptors set up for it.
 //
 // With a time limit the limit bounds the whole call: the program runs in a
 // process group of its own, which is ended at the limit, and the pipes are
@@ -9,7 +10,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,13 +26,11 @@
 
 #include "nomadkit/proc/exec.h"
 #include "nomadkit/proc/lookpath.h"
+#include "nomadkit/proc/start.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fd_posix.h"
-#include "nomadkit/sys/file_actions_posix.h"
 #include "nomadkit/sys/path.h"
 #include "nomadkit/sys/syserr.h"
-
-extern char** environ;
 
 namespace nomadkit::proc::detail {
 
@@ -82,10 +80,12 @@ int Remaining(const std::optional<Clock::time_point>& deadline) {
 // Reads the pipe to its end into out. With a deadline, what the pipe holds
 // when it passes is still read, and then no more: a process that outlives
 // the program and keeps writing, or keeps the pipe open, cannot hold the
-// reader.
+// reader, whatever it writes after that moment.
 void Drain(int fd, std::optional<Clock::time_point> deadline, std::string* out) {
   char buf[64 * 1024];
-  for (;;) {
+  // A pipe that always has something (a writer that never pauses) keeps poll
+  // from ever timing out: the deadline is checked before each read too.
+  while (!deadline || Clock::now() < *deadline) {
     pollfd p{fd, POLLIN, 0};
     int ready = poll(&p, 1, Remaining(deadline));
     if (ready < 0 && errno == EINTR) continue;
@@ -97,12 +97,17 @@ void Drain(int fd, std::optional<Clock::time_point> deadline, std::string* out) 
       return;
     }
   }
-  int left = 0;
-  while (ioctl(fd, FIONREAD, &left) == 0 && left > 0) {
-    const std::size_t want = static_cast<std::size_t>(left);
-    ssize_t n = read(fd, buf, want < sizeof buf ? want : sizeof buf);
+  // What the pipe holds at this moment, counted once: at most its buffer.
+  int held = 0;
+  if (ioctl(fd, FIONREAD, &held) != 0) return;
+  std::size_t left = held > 0 ? static_cast<std::size_t>(held) : 0;
+  while (left > 0) {
+    ssize_t n = read(fd, buf, left < sizeof buf ? left : sizeof buf);
     if (n <= 0 && !(n < 0 && errno == EINTR)) return;
-    if (n > 0) out->append(buf, static_cast<std::size_t>(n));
+    if (n > 0) {
+      out->append(buf, static_cast<std::size_t>(n));
+      left -= static_cast<std::size_t>(n);
+    }
   }
 }
 
@@ -118,40 +123,31 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   if (pipe2(err_fds, O_CLOEXEC) != 0) return sys::OpError("pipe", sys::LastErrorCode());
   sys::ScopedFd err_read(err_fds[0]), err_write(err_fds[1]);
 
-  sys::FileActions actions;
-  posix_spawn_file_actions_addopen(actions.get(), 0, "/dev/null", O_RDONLY, 0);
-  // dup2 clears close-on-exec on the child's copies.
-  posix_spawn_file_actions_adddup2(actions.get(), out_write.get(), 1);
-  posix_spawn_file_actions_adddup2(actions.get(), err_write.get(), 2);
-  // Nothing else this process holds reaches the program, inheritable or not.
-  posix_spawn_file_actions_addclosefrom_np(actions.get(), 3);
-  if (!options.WorkingDir.empty()) {
-    posix_spawn_file_actions_addchdir_np(actions.get(), options.WorkingDir.c_str());
-  }
-
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(options.Command.c_str()));
-  for (const std::string& arg : options.Args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  sys::ScopedFd null_in(open("/dev/null", O_RDONLY | O_CLOEXEC));
+  if (null_in.get() < 0) return sys::PathError("open", "/dev/null", sys::LastErrorCode());
 
   // With a time limit the program leads a process group of its own, which
   // what it starts joins unless it leaves it, so that they end together.
   const bool limited = options.TimeLimit.count() > 0;
   std::optional<Clock::time_point> deadline;
   if (limited) deadline = Clock::now() + options.TimeLimit;
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  if (limited) {
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attr, 0);
-  }
 
-  pid_t pid = 0;
-  int rc = posix_spawn(&pid, program.c_str(), actions.get(), &attr, argv.data(), environ);
-  posix_spawnattr_destroy(&attr);
+  StartOptions start;
+  start.what = "exec: \"" + options.Command + "\"";
+  start.program = program;
+  start.argv.push_back(options.Command);
+  start.argv.insert(start.argv.end(), options.Args.begin(), options.Args.end());
+  start.working_dir = options.WorkingDir;
+  start.std_given = true;
+  start.std_handles = {null_in.get(), out_write.get(), err_write.get()};
+  start.inherit = {true, true, true};
+  start.job = limited ? 1 : 0;
+  auto [child, start_err] = StartProcess(start);
+  null_in.Close();
   out_write.Close();
   err_write.Close();
-  if (rc != 0) return StartError(options.Command, rc);
+  if (start_err) return start_err;
+  const auto pid = static_cast<pid_t>(child.native());
 
   std::string raw_out, raw_err;
   std::thread out_drain(Drain, out_read.get(), deadline, &raw_out);

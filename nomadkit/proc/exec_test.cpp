@@ -215,6 +215,51 @@ TEST(CmdTest, TimeLimitBoundsWhatTheProgramLeavesHoldingItsPipes) {
   }
 }
 
+// A process left behind that writes without pause: the drains take what the
+// pipes hold at the limit and stop, so the run ends within the limit and a
+// margin of one second, however much more it writes. The margin covers
+// ending the job and the last read in progress, whose append may grow a
+// buffer that holds hundreds of MB by then (a flood writes that much a
+// second natively; under Wine the run ends some 50 ms past the limit). The
+// run is timed without Cmd's decoding and trimming, whose cost grows with
+// what was read before the limit and is no part of the wait. Without the
+// bound the run takes seconds more, as long as the flood outpaces the
+// reader.
+TEST(CmdTest, TimeLimitHoldsAgainstAFloodingProcessLeftBehind) {
+  constexpr auto kLimit = std::chrono::milliseconds(1000);
+  constexpr auto kMargin = std::chrono::milliseconds(1000);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool stopped;
+  } cases[] = {
+      {"program ends at once", {"spawnflood", "60000", "out", " left", "exit", "3"}, false},
+      {"program runs past the limit", {"spawnflood", "60000", "out", " left", "sleep", kHour}, true},
+  };
+  for (const Case& c : cases) {
+    CmdResult result;
+    result.Options = Helping(c.args);
+    result.Options.TimeLimit = kLimit;
+    const auto begun = std::chrono::steady_clock::now();
+    Error err = detail::Run(result.Options, &result);
+    const auto took = std::chrono::steady_clock::now() - begun;
+    EXPECT_LT(took, kLimit + kMargin) << c.name;
+    if (c.stopped) {
+      EXPECT_EQ(err.message(), "exec: \"" + Helper() + "\": no end within 1000 ms; stopped") << c.name;
+    } else {
+      EXPECT_FALSE(err) << c.name << ": " << err.message();
+      EXPECT_EQ(result.ExitCode, 3u) << c.name;
+    }
+    EXPECT_GT(result.Stderr.size(), 0u) << c.name;  // the flood had begun
+    const std::size_t cut = result.Stdout.find(' ');
+    ASSERT_NE(cut, std::string::npos) << c.name << ": " << result.Stdout;
+    EXPECT_EQ(result.Stdout.substr(cut), " left") << c.name;
+#ifdef _WIN32
+    End(std::stoul(result.Stdout.substr(0, cut)));  // in case it was in no job of the runner's
+#endif
+  }
+}
+
 #ifdef _WIN32
 // Puts this test process into a new job, as Task Scheduler or a CI agent
 // does; false when Windows refuses (Windows 7 puts a process in one job only).

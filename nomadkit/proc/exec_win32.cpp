@@ -1,6 +1,6 @@
-// Cmd on Windows: CreateProcessW with the program resolved here, standard
-// input from NUL, two pipes drained by threads of their own, and only the
-// three standard handles inherited (PROC_THREAD_ATTRIBUTE_HANDLE_LIST).
+// Cmd on Windows: the program resolved here and started by StartProcess
+// (start.h) with standard input from NUL and two pipes drained by threads of
+// their own.
 //
 // With a time limit the limit bounds the whole call: the program and what it
 // starts run in a job object that is ended at the limit, and the pipes are
@@ -18,6 +18,7 @@
 #include "nomadkit/proc/cmdline.h"
 #include "nomadkit/proc/exec.h"
 #include "nomadkit/proc/lookpath.h"
+#include "nomadkit/proc/start.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/sys/handle_win32.h"
@@ -41,10 +42,14 @@ Result<std::wstring> Resolve(const std::string& command) {
       ProgramCandidates(command, sys::GetEnv("PATH").value_or(""),
                         sys::GetEnv("PATHEXT").value_or(""), PathStyle::kWindows);
   for (const std::string& candidate : candidates) {
-    auto [info, err] = sys::Stat(candidate);
-    if (err || info.is_dir) continue;
     auto [full, ferr] = sys::Abs(candidate);
-    auto [wide, werr] = sys::Widen(ferr ? candidate : full);
+    const std::string& path = ferr ? candidate : full;
+    // A path past MAX_PATH is asked about under the \\?\ form (which takes
+    // it as it is, so only the full, clean one): a program in a folder that
+    // deep is still found, and then started under its short name (start.h).
+    auto [info, err] = sys::Stat(sys::CheckProgramPath(path) ? sys::ExtendedLengthPath(path) : path);
+    if (err || info.is_dir) continue;
+    auto [wide, werr] = sys::Widen(path);
     if (!werr) return {std::move(wide), {}};
   }
   if (!command.empty() && HasPathSeparator(command, PathStyle::kWindows)) {
@@ -56,8 +61,8 @@ Result<std::wstring> Resolve(const std::string& command) {
 std::wstring SystemCmdExe() { return sys::Widen(sys::SystemFolder() + "\\cmd.exe").value; }
 
 // A pipe whose reading end, this process's, is opened for overlapped I/O so
-// that a read can be given up; the writing end is an ordinary inheritable
-// handle for the child. CreatePipe makes no overlapped ends, so this is a
+// that a read can be given up; the writing end is an ordinary handle, which
+// the child gets a copy of. CreatePipe makes no overlapped ends, so this is a
 // named pipe of a single instance under a name no one else uses, refusing
 // clients on other machines.
 bool CreateOutputPipe(sys::ScopedHandle* read, sys::ScopedHandle* write) {
@@ -70,9 +75,8 @@ bool CreateOutputPipe(sys::ScopedHandle* read, sys::ScopedHandle* write) {
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
       64 * 1024, 0, nullptr));
   if (!read->valid()) return false;
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   *write = sys::ScopedHandle(
-      CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherit, OPEN_EXISTING, 0, nullptr));
+      CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
   return write->valid();
 }
 
@@ -107,7 +111,7 @@ long long ReadSome(HANDLE pipe, HANDLE event, char* buf, DWORD size, ULONGLONG d
 // Reads the pipe to its end into out. With a deadline, what the pipe holds
 // when it passes is still read, and then no more: a process that outlives
 // the program and keeps writing, or keeps the pipe open, cannot hold the
-// reader.
+// reader, whatever it writes after that moment.
 void Drain(HANDLE pipe, ULONGLONG deadline, std::string* out) {
   sys::ScopedHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   if (!event.valid()) return;
@@ -117,11 +121,14 @@ void Drain(HANDLE pipe, ULONGLONG deadline, std::string* out) {
     if (n < 0) return;
     out->append(buf, static_cast<std::size_t>(n));
   }
+  // What the pipe holds at this moment, counted once: at most its buffer.
   DWORD left = 0;
-  while (PeekNamedPipe(pipe, nullptr, 0, nullptr, &left, nullptr) && left > 0) {
+  if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &left, nullptr)) return;
+  while (left > 0) {
     long long n = ReadSome(pipe, event.get(), buf, left < sizeof buf ? left : sizeof buf, deadline);
     if (n <= 0) return;
     out->append(buf, static_cast<std::size_t>(n));
+    left -= static_cast<DWORD>(n);
   }
 }
 
@@ -157,44 +164,18 @@ Error Run(const CmdOptions& options, CmdResult* result) {
     line = {JoinCommandLine(options.Command, options.Args), {}};
   }
   if (line.err) return line.err;
-  auto [cmdline, line_err] = sys::Widen(line.value);
-  if (line_err) return line_err;
-  auto [usable_dir, long_err] = sys::WorkingFolder(options.WorkingDir);
-  if (long_err) return Error("exec: \"" + options.Command + "\": " + long_err.message());
-  auto [dir, dir_err] = sys::Widen(usable_dir);
-  if (dir_err) return dir_err;
 
-  // The parent's ends are not inheritable; the child's ends are, but reach
-  // only this child through the handle list.
-  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   sys::ScopedHandle out_read, out_write, err_read, err_write;
   if (!CreateOutputPipe(&out_read, &out_write) || !CreateOutputPipe(&err_read, &err_write)) {
     return sys::OpError("pipe", sys::LastErrorCode());
   }
-  sys::ScopedHandle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
-                             OPEN_EXISTING, 0, nullptr));
-  if (null_in.get() == nullptr) return sys::PathError("open", "NUL", sys::LastErrorCode());
+  sys::ScopedHandle null_in(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!null_in.valid()) return sys::PathError("open", "NUL", sys::LastErrorCode());
 
-  sys::InheritList handle_list;
-  if (!handle_list.Init({null_in.get(), out_write.get(), err_write.get()})) {
-    return sys::OpError("exec: \"" + options.Command + "\"", sys::LastErrorCode());
-  }
-
-  STARTUPINFOEXW si{};
-  si.StartupInfo.cb = sizeof si;
-  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  si.StartupInfo.hStdInput = null_in.get();
-  si.StartupInfo.hStdOutput = out_write.get();
-  si.StartupInfo.hStdError = err_write.get();
-  if (options.HideWindow) {
-    si.StartupInfo.dwFlags |= STARTF_USESHOWWINDOW;
-    si.StartupInfo.wShowWindow = SW_HIDE;
-  }
-  si.lpAttributeList = handle_list.list();
-
-  // With a time limit the program starts suspended and joins a job object
-  // before it runs, so that what it starts can be ended with it; the job
-  // also ends them all should this process end first (Ctrl+C).
+  // With a time limit the program joins a job object before it runs, so
+  // that what it starts can be ended with it; the job also ends them all
+  // should this process end first (Ctrl+C).
   const bool limited = options.TimeLimit.count() > 0;
   const ULONGLONG deadline =
       limited ? GetTickCount64() + static_cast<ULONGLONG>(options.TimeLimit.count()) : kNoDeadline;
@@ -202,71 +183,51 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   if (limited) job = KillOnCloseJob();
 
   // No console flags: a console program shares this process's console.
-  // EXTENDED_STARTUPINFO_PRESENT only says that si carries the handle list.
-  const DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT |
-                      (limited ? CREATE_SUSPENDED : 0);
-  PROCESS_INFORMATION pi{};
-  auto start = [&](DWORD extra) {
-    pi = {};
-    return CreateProcessW(program.c_str(), cmdline.data(), nullptr, nullptr, TRUE, flags | extra,
-                          nullptr, dir.empty() ? nullptr : dir.c_str(), &si.StartupInfo, &pi) != 0;
-  };
-  bool started = start(0);
-  DWORD start_code = started ? 0 : GetLastError();
-  bool in_job = false;
-  if (started && job.valid()) {
-    in_job = AssignProcessToJobObject(job.get(), pi.hProcess) != 0;
-    // Windows 7 puts a process in one job only: where this process's own job
-    // (Task Scheduler, a CI agent) does not let it join a second, the program
-    // is started again, not yet having run, outside that job if the job
-    // allows it (JOB_OBJECT_LIMIT_BREAKAWAY_OK), else as it was, in no job of
-    // its own; the time limit then ends the program alone and gives up its
-    // pipes.
-    if (!in_job) {
-      PROCESS_INFORMATION first = pi;
-      if (start(CREATE_BREAKAWAY_FROM_JOB)) {
-        in_job = AssignProcessToJobObject(job.get(), pi.hProcess) != 0;
-        TerminateProcess(first.hProcess, 1);
-        CloseHandle(first.hThread);
-        CloseHandle(first.hProcess);
-      } else {
-        pi = first;
-      }
-    }
-  }
+  StartOptions start;
+  start.what = "exec: \"" + options.Command + "\"";
+  start.program = sys::Narrow(program);
+  start.command_line = std::move(line.value);
+  start.working_dir = options.WorkingDir;
+  start.std_given = true;
+  start.std_handles = {reinterpret_cast<NativeHandle>(null_in.get()),
+                       reinterpret_cast<NativeHandle>(out_write.get()),
+                       reinterpret_cast<NativeHandle>(err_write.get())};
+  start.inherit = {true, true, true};
+  start.hide_window = options.HideWindow;
+  start.job = reinterpret_cast<NativeHandle>(job.get());
+  auto [child, start_err] = StartProcess(start);
   // The child holds its own copies now; the pipes end when the child's go.
   null_in.Close();
   out_write.Close();
   err_write.Close();
-  if (!started) return StartError(options.Command, start_code);
-  sys::ScopedHandle process(pi.hProcess);
-  if (limited) ResumeThread(pi.hThread);
-  CloseHandle(pi.hThread);
+  if (start_err) return start_err;
+  HANDLE process = reinterpret_cast<HANDLE>(child.native());
 
   std::string raw_out, raw_err;
   std::thread out_drain(Drain, out_read.get(), deadline, &raw_out);
   std::thread err_drain(Drain, err_read.get(), deadline, &raw_err);
 
   Error err;
-  DWORD waited = WaitForSingleObject(process.get(), Remaining(deadline));
+  DWORD waited = WaitForSingleObject(process, Remaining(deadline));
   if (waited == WAIT_TIMEOUT) {
-    if (in_job) TerminateJobObject(job.get(), 1);
-    TerminateProcess(process.get(), 1);
-    WaitForSingleObject(process.get(), INFINITE);
+    if (child.in_job()) TerminateJobObject(job.get(), 1);
+    TerminateProcess(process, 1);
+    WaitForSingleObject(process, INFINITE);
     err = TimeLimitError(options);
   } else if (waited == WAIT_FAILED) {
     err = sys::OpError("wait", sys::LastErrorCode());
   }
-  // Bounded by the deadline too. What the program left running ends with
-  // the job when it is closed on return.
+  // Bounded by the deadline too: at the limit the drains take what the pipes
+  // hold and stop. What the program left running is ended then as well.
   out_drain.join();
   err_drain.join();
+  if (child.in_job()) TerminateJobObject(job.get(), 1);
   result->Stdout = std::move(raw_out);
   result->Stderr = std::move(raw_err);
   if (err) return err;
 
   DWORD code = 0;
-  if (!GetExitCodeProcess(process.get(), &code)) return sys::OpError("wait", sys::LastErrorCode());
+  if (!GetExitCodeProcess(process, &code)) return sys::OpError("wait", sys::LastErrorCode());
   result->ExitCode = code;
   return {};
 }

@@ -387,6 +387,62 @@ TEST(LauncherE2e, PostInstallRunsInTheSystemsCmdAfterPushdToItsFolder) {
   }
 }
 
+// Git's post-install script as Git for Windows ships it: it changes to its
+// own folder, runs its inner command (Git's bash on the post-install
+// steps; here a cmd that ends with the case's code), clears its variable and
+// deletes itself on its last line. It has no exit: the code cmd ends with is
+// whatever the script's last commands leave, and cmd /k, which keeps running
+// after the script, reads its further commands from standard input, which
+// the runner gives at its end at once. What must hold everywhere: the script
+// runs once, is gone afterwards, and the launcher neither waits for input
+// nor fails where the inner command succeeded.
+constexpr char kGitPostInstall[] =
+    "@REM Runs the post-install steps once, then removes itself.\r\n"
+    "@FOR /F \"delims=\" %%D in (\"%~dp0\") do @set cwd=%%~fD\r\n"
+    "@cd \"%cwd%\"\r\n"
+    "@>>\"%STANDIN_REPORT%\" echo [post-install]\r\n"
+    "@>>\"%STANDIN_REPORT%\" echo cwd=%cd%\r\n"
+    "@\"%SystemRoot%\\System32\\cmd.exe\" /d /c exit %E2E_INNER_CODE%\r\n"
+    "@SET cwd=\r\n"
+    "@DEL post-install.bat\r\n";
+
+TEST(LauncherE2e, PostInstallAsGitShipsItRunsOnceAndRemovesItself) {
+  struct Case {
+    const char* name;
+    const char* inner_code;
+  } cases[] = {{"InnerCommandSucceeds", "0"}, {"InnerCommandFails", "7"}};
+  for (const Case& c : cases) {
+    Root root;
+    root.AddApp();
+    WriteFile(root.At("app\\git\\post-install.bat"), kGitPostInstall);
+
+    Outcome out = RunLauncher(root, {.env = {{"E2E_INNER_CODE", c.inner_code}}});
+
+    auto post = out.Of("post-install");
+    ASSERT_EQ(post.size(), 1u) << c.name << ": " << out.Describe();
+    EXPECT_EQ(post[0]->Get("cwd"), root.At("app\\git")) << c.name;
+    EXPECT_FALSE(Exists(root.At("app\\git\\post-install.bat"))) << c.name;
+    const bool succeeded = out.status == 0;
+    if (std::string(c.inner_code) == "0" || UnderWine()) {
+      // Wine's cmd /k ends with 0 at the end of its input, whatever the
+      // script left (its /c does the same for this script): the inner
+      // command's failure stays Git's.
+      EXPECT_TRUE(succeeded) << c.name << ": " << out.Describe();
+    }
+    if (succeeded) {
+      EXPECT_EQ(out.Of("bash").size(), 1u) << c.name << ": " << out.Describe();
+    } else {
+      // Windows' cmd may end with the code the script's last commands left
+      // (the inner command's: SET and DEL in a .bat leave it as it is).
+      std::printf("%s: this cmd ends a script without exit with its inner command's code\n", c.name);
+      EXPECT_EQ(out.status, 1u) << c.name;
+      ASSERT_FALSE(out.log.empty()) << c.name;
+      EXPECT_EQ(out.log.back().message, "Cannot initialize git") << c.name;
+      EXPECT_NE(out.log.back().error.find("exit status 7"), std::string::npos) << out.log.back().error;
+    }
+  }
+}
+
 // Creates the folder and its parents, and copies or writes files, through
 // the \\?\ form: Windows creates nothing past MAX_PATH otherwise, in a
 // program without the long-path opt-in (Windows 10 1607 and later) or on
@@ -413,8 +469,9 @@ void WriteDeepFile(const std::string& path, const std::string& bytes) {
 
 // An application folder that may still be a working folder, but so deep
 // that the shell's own path, app\git\bin\bash.exe, passes MAX_PATH: the shell
-// starts under that path's short (8.3) form, or, on a volume that keeps no
-// short names, the start fails with an error that names the limit.
+// and then docker-machine start under their paths' short (8.3) forms, or, on
+// a volume that keeps no short names, the start fails with an error that
+// names the limit.
 TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
   Root root;
   std::string app = root.dir();
@@ -425,8 +482,12 @@ TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
   const std::string bash = app + "\\git\\bin\\bash.exe";  // 267
   MakeDeepFolders(app + "\\git\\bin");
   ASSERT_TRUE(CopyFileW(Wide(Program(E2E_BASH_STANDIN)).c_str(), Extended(bash).c_str(), FALSE));
+  // docker-machine.exe beside start.sh is two characters longer still: the
+  // exit action starts it the same way.
+  ASSERT_TRUE(CopyFileW(Wide(Program(E2E_DOCKER_MACHINE_STANDIN)).c_str(),
+                        Extended(app + "\\docker-machine.exe").c_str(), FALSE));
   WriteDeepFile(app + "\\start.sh", "#!/bin/bash\n");
-  root.Config("common:\n  app_path: '" + app + "'\n");
+  root.Config("common:\n  app_path: '" + app + "'\napp:\n  machine:\n    on_exit_stop: true\n");
   const bool short_names = GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) != 0 &&
                            GetShortPathNameW(Extended(bash).c_str(), nullptr, 0) < 250;
   if (short_names && UnderWine()) {
@@ -446,6 +507,8 @@ TEST(LauncherE2e, ShellPathPastMaxPathStartsThroughItsShortName) {
     auto shell = out.Of("bash");
     ASSERT_EQ(shell.size(), 1u) << out.Describe();
     EXPECT_EQ(shell[0]->Get("cmdline"), ShellCommandLine(app));
+    EXPECT_EQ(out.Of("docker-machine").size(), 1u) << out.Describe();
+    EXPECT_EQ(out.Find("ERR", "docker-machine command error"), nullptr) << out.Describe();
   } else {
     std::printf("this volume keeps no short names: the start must name the limit\n");
     EXPECT_EQ(out.status, 1u) << out.Describe();
@@ -495,8 +558,8 @@ TEST(LauncherE2e, AppFolderTooDeepForAWorkingFolderNamesTheLimit) {
 
 // The shell's console. A launcher whose console has a window shares it with
 // the shell, which takes its standard handles from it (none are handed over);
-// a launcher whose console no one can see, or that has none, gives the shell
-// a console window of its own, where the user can type.
+// a launcher alone on a console no one can see, or without one, gives the
+// shell a console window of its own, where the user can type.
 struct ConsoleCase {
   const char* name;
   unsigned long flags;
@@ -514,6 +577,9 @@ TEST_P(ShellConsoleTest, ShellHasAConsoleSomeoneCanSee) {
   const Block& shell = Shell(out);
   EXPECT_EQ(shell.Get("std"), "console console console");
   EXPECT_EQ(shell.Get("console_window"), "yes");
+  // Shared with the launcher, or a console of the shell's own.
+  const bool shared = GetParam().flags == CREATE_NEW_CONSOLE;
+  EXPECT_EQ(shell.Get("console_processes"), shared ? "2" : "1");
   EXPECT_TRUE(out.boxes.empty()) << out.Describe();
 }
 
@@ -523,6 +589,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ConsoleCase{"WithoutAWindow", CREATE_NO_WINDOW},
                       ConsoleCase{"WithoutAConsole", DETACHED_PROCESS}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A console that another process shares with the launcher is one the user
+// types into, hidden or not: a terminal's agent behind its hidden console
+// (winpty, ConEmu), or here cmd, which started the launcher on a console of
+// its own. The shell stays on it, with cmd and the launcher. Under Wine the
+// launcher finds the window of that console not visible, so this is the
+// hidden case there (a launcher that went by the window alone gave the
+// shell a console of its own).
+TEST(LauncherE2e, ShellStaysOnAConsoleAnotherProcessShares) {
+  Root root;
+  root.AddApp();
+  wchar_t system[MAX_PATH];
+  const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(n, 0u);
+  const std::wstring cmd = std::wstring(system, n) + L"\\cmd.exe";
+  std::wstring cmdline = L"cmd.exe /d /c \"\"" + Wide(root.At("quayshell.exe")) + L"\"\"";
+  std::wstring env = EnvironmentBlock(
+      root, {}, {L"MACHINE_", L"DOCKER_", L"E2E_", L"BASH_STANDIN_", L"DM_STANDIN_", L"STANDIN_"});
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  ASSERT_TRUE(CreateProcessW(cmd.c_str(), cmdline.data(), nullptr, nullptr, FALSE,
+                             CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, env.data(),
+                             Wide(root.dir()).c_str(), &si, &pi))
+      << GetLastError();
+  CloseHandle(pi.hThread);
+  const bool ended = WaitForSingleObject(pi.hProcess, 120000) == WAIT_OBJECT_0;
+  if (!ended) TerminateProcess(pi.hProcess, 99);
+  DWORD status = 99;
+  GetExitCodeProcess(pi.hProcess, &status);
+  CloseHandle(pi.hProcess);
+  ASSERT_TRUE(ended) << "cmd /c quayshell.exe did not end";
+  EXPECT_EQ(status, 0u);
+
+  auto shells = ParseReport(ReadFile(root.Report()));
+  ASSERT_EQ(shells.size(), 1u) << ReadFile(root.Report());
+  EXPECT_EQ(shells[0].program, "bash");
+  EXPECT_EQ(shells[0].Get("std"), "console console console");
+  // cmd, the launcher and the shell: one console.
+  EXPECT_EQ(shells[0].Get("console_processes"), "3") << ReadFile(root.Report());
+}
 
 TEST(LauncherE2e, MissingShellIsFatalWithoutExitAction) {
   Root root;

@@ -58,6 +58,10 @@ int main() {
   report.Add("std", std::string(Kind(STD_INPUT_HANDLE)) + " " + Kind(STD_OUTPUT_HANDLE) + " " +
                         Kind(STD_ERROR_HANDLE));
   report.Add("console_window", std::string(GetConsoleWindow() != nullptr ? "yes" : "no"));
+  // How many processes its console serves, itself included: 1 on a console
+  // of its own.
+  DWORD ids[16];
+  report.Add("console_processes", std::to_string(GetConsoleProcessList(ids, 16)));
   if (!standin::Env(L"BASH_STANDIN_READ_STDIN").empty()) {
     char line[1024] = {};
     std::string text = std::fgets(line, sizeof line, stdin) != nullptr ? line : "<none>";

@@ -14,6 +14,8 @@
 //   spawn MS   start a copy of this program that sleeps MS milliseconds with
 //              this one's standard handles, without waiting for it, and
 //              write its process ID
+//   flood MS   write to standard error without pause for MS milliseconds
+//   spawnflood MS  the same as spawn, the copy flooding instead of sleeping
 // Arguments are taken the standard way (CommandLineToArgvW on Windows) and
 // written as UTF-8; output is written unconverted.
 
@@ -91,10 +93,11 @@ bool HandleOpen(unsigned long long value) {
 
 [[noreturn]] void Exit(std::uint32_t code) { ExitProcess(code); }
 
-unsigned long Spawn(const std::string& ms) {
+unsigned long Spawn(const std::string& verb, const std::string& ms) {
   wchar_t self[MAX_PATH * 4];
   DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH * 4);
-  std::wstring line = L"\"" + std::wstring(self, n) + L"\" sleep " + std::wstring(ms.begin(), ms.end());
+  std::wstring line = L"\"" + std::wstring(self, n) + L"\" " + std::wstring(verb.begin(), verb.end()) +
+                      L" " + std::wstring(ms.begin(), ms.end());
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
@@ -144,12 +147,12 @@ bool HandleOpen(unsigned long long value) { return fcntl(static_cast<int>(value)
 
 [[noreturn]] void Exit(std::uint32_t code) { _exit(static_cast<int>(code)); }
 
-unsigned long Spawn(const std::string& ms) {
+unsigned long Spawn(const std::string& verb, const std::string& ms) {
   const std::string self = Self();
   pid_t pid = fork();
   if (pid < 0) _exit(102);
   if (pid == 0) {
-    execl(self.c_str(), self.c_str(), "sleep", ms.c_str(), static_cast<char*>(nullptr));
+    execl(self.c_str(), self.c_str(), verb.c_str(), ms.c_str(), static_cast<char*>(nullptr));
     _exit(102);
   }
   return static_cast<unsigned long>(pid);
@@ -217,8 +220,14 @@ int main(int argc, char** argv) {
     } else if (verb == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::strtoull(operand.c_str(), nullptr, 10)));
       ++i;
-    } else if (verb == "spawn") {
-      Write(1, std::to_string(Spawn(operand)));
+    } else if (verb == "spawn" || verb == "spawnflood") {
+      Write(1, std::to_string(Spawn(verb == "spawn" ? "sleep" : "flood", operand)));
+      ++i;
+    } else if (verb == "flood") {
+      const auto end = std::chrono::steady_clock::now() +
+                       std::chrono::milliseconds(std::strtoull(operand.c_str(), nullptr, 10));
+      const std::string chunk = Bytes(64 * 1024);
+      while (std::chrono::steady_clock::now() < end) Write(2, chunk);
       ++i;
     } else if (verb == "exit") {
       Exit(static_cast<std::uint32_t>(std::strtoul(operand.c_str(), nullptr, 10)));
