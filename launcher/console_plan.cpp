@@ -32,7 +32,7 @@ ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles, Cons
   const bool all_redirected = !WindowFactsMatter(handles);
 
   ShellStartPlan plan;
-  if (console == ConsoleUse::kNone && !window_station_visible && !all_redirected) {
+  if (console != ConsoleUse::kSeen && !window_station_visible && !all_redirected) {
     plan.refused = true;
     return plan;
   }

@@ -67,7 +67,8 @@ bool ConsoleWindowMatters(std::uint32_t processes);
 
 struct ShellStartPlan {
   // No shell can start: it would be interactive (not every standard handle
-  // is redirected), the launcher has no console at all, and its window
+  // is redirected), the launcher has no console anyone uses (none, or a
+  // hidden one of its own alone: ConsoleUse::kUnseen), and its window
   // station is one no one can see (a service, or a task that runs whether
   // the user is logged on or not), where a new console would wait for input
   // that no one can type. The start fails with kInvisibleStationError.
@@ -103,7 +104,7 @@ constexpr bool IsConsoleHandle(std::uintptr_t value, bool console_mode_read) {
 // and needs no console. Asking Windows about the window or the window
 // station takes user32, which costs a process the larger part of its start;
 // the launcher asks only when this is true, and about the window station
-// only when the launcher has no console.
+// only when the launcher has no console anyone uses.
 bool WindowFactsMatter(const std::array<StdHandleFacts, 3>& handles);
 
 // console: ConsoleUseOf. The shell shares a console someone uses; where no
@@ -112,7 +113,7 @@ bool WindowFactsMatter(const std::array<StdHandleFacts, 3>& handles);
 // handles are redirected: then the shell talks to those and needs no
 // window. window_station_visible: the process's window station has
 // WSF_VISIBLE (true when that could not be read); it matters only to a
-// launcher without a console.
+// launcher without a console anyone uses.
 ShellStartPlan PlanShellStart(const std::array<StdHandleFacts, 3>& handles, ConsoleUse console,
                               bool window_station_visible);
 

@@ -87,13 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kHidden, false, true, kAll}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// On a window station no one sees, a launcher without a console would give
-// an interactive shell a new console no one can type into: it is refused. A
-// console the launcher has is one someone types into there (OpenSSH's
-// sessions: a pseudo-console, or ssh-shellhost's hidden one), or one of its
-// own, and the shell starts as anywhere; so does one whose handles are all
-// redirected, for it talks to those.
-TEST(InvisibleWindowStationTest, RefusesOnlyAnInteractiveShellWithoutAConsole) {
+// On a window station no one sees, a launcher without a console anyone uses
+// (none, or a hidden one of its own alone: a task that runs whether the user
+// is logged on or not) would give an interactive shell a new console no one
+// can type into: it is refused. A console someone uses there (OpenSSH's
+// sessions: a pseudo-console, or ssh-shellhost's hidden one it shares) lets
+// the shell start as anywhere; so do handles that are all redirected, for
+// the shell talks to those.
+TEST(InvisibleWindowStationTest, RefusesOnlyAnInteractiveShellNoOneCanTypeInto) {
   struct Case {
     const char* name;
     std::array<StdHandleFacts, 3> handles;
@@ -102,7 +103,8 @@ TEST(InvisibleWindowStationTest, RefusesOnlyAnInteractiveShellWithoutAConsole) {
   } cases[] = {
       {"ConsoleWindow", {Console(0x50), Console(0x54), Console(0x58)}, kWindow, false},
       {"Windows7Console", {Pseudo(0x3), Pseudo(0x7), Pseudo(0xB)}, kWindow, false},
-      {"HiddenConsoleOfItsOwn", {Console(0x50), Console(0x54), Console(0x58)}, kHidden, false},
+      {"HiddenConsoleOfItsOwn", {Console(0x50), Console(0x54), Console(0x58)}, kHidden, true},
+      {"HiddenAllRedirected", {Redirected(0x64), Redirected(0x68), Redirected(0x6C)}, kHidden, false},
       {"Detached", {kNone, kNone, kNone}, kNoConsole, true},
       {"DetachedOutputToAFile", {kNone, Redirected(0x64), kNone}, kNoConsole, true},
       {"InputMissing", {kNone, Redirected(0x68), Redirected(0x6C)}, kNoConsole, true},

@@ -102,7 +102,7 @@ Result<Shell> Shell::Start(std::string_view program, std::string_view cmdline, s
   bool station_visible = true;
   if (WindowFactsMatter(facts)) {
     console = ConsoleUseOf(ConsoleOf());
-    if (console == ConsoleUse::kNone) station_visible = nomadkit::dialog::WindowStationSeen();
+    if (console != ConsoleUse::kSeen) station_visible = nomadkit::dialog::WindowStationSeen();
   }
   const ShellStartPlan plan = PlanShellStart(facts, console, station_visible);
   if (plan.refused) return {{}, Error(start.what + ": " + kInvisibleStationError)};
