@@ -23,6 +23,7 @@ cmake --build "$build" --target quayshell bash_standin docker_machine_standin -j
 # The portable root folder:
 #   quayshell.exe  nomadinfo.json  quayshell.yml
 #   app\start.sh  app\docker-machine.exe  app\git\bin\bash.exe  app\git\post-install.bat
+# and beside it VirtualBox\, the folder the registry names (below).
 demo=$top/build/demo
 rm -rf "$demo"
 mkdir -p "$demo/app/git/bin"
@@ -55,10 +56,30 @@ report=$demo/stand-ins.txt
 STANDIN_REPORT=$(winpath "$report")
 export STANDIN_REPORT
 
+# A VirtualBox installation as the launcher finds it when no variable names
+# one: its folder in the registry. Added to the Wine prefix for this run only,
+# and only where the prefix has no VirtualBox key of its own (then the
+# launcher reads that one).
+mkdir -p "$demo/VirtualBox"
+
 echo "== Running $demo/quayshell.exe under Wine"
 echo "   (the Git Bash stand-in prints what it received in the launcher's console)"
 set +e
-./scripts/with-wine.sh "$top/cmake/wine-run.sh" "$(winpath "$demo/quayshell.exe")"
+env -u VBOX_MSI_INSTALL_PATH -u VBOX_INSTALL_PATH ./scripts/with-wine.sh sh -c '
+  wine_run=$1 vbox=$2 exe=$3
+  reg() { "$wine_run" reg "$@" /reg:64 >/dev/null 2>&1; }
+  added=
+  if ! reg query "HKLM\SOFTWARE\Oracle\VirtualBox"; then
+    reg query "HKLM\SOFTWARE\Oracle" && added=VirtualBox || added=Oracle
+    reg add "HKLM\SOFTWARE\Oracle\VirtualBox" /v InstallDir /d "$vbox" /f
+  fi
+  "$wine_run" "$exe"
+  status=$?
+  case $added in
+    VirtualBox) reg delete "HKLM\SOFTWARE\Oracle\VirtualBox" /f ;;
+    Oracle) reg delete "HKLM\SOFTWARE\Oracle" /f ;;
+  esac
+  exit $status' sh "$top/cmake/wine-run.sh" "$(winpath "$demo/VirtualBox")" "$(winpath "$demo/quayshell.exe")"
 status=$?
 set -e
 echo "== quayshell.exe ended with exit status $status"

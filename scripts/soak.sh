@@ -1,12 +1,17 @@
 #!/bin/sh
 # Starts the real quayshell.exe N times under Wine, two at a time, each in a
 # root folder of its own, over a rotation of ordinary and broken
-# configurations, and prints "N starts, M anomalies". An anomaly is a start
-# whose status, log entries, stand-ins run, boxes or standard error differ
-# from what its configuration must give (tests/soak/soak_start.cpp). Each
-# anomaly keeps its folder: the root with its log, report.txt (the stand-ins),
-# stdout.txt and stderr.txt (the launcher's), result.txt (the differences)
-# and wine.txt (Wine's own messages during that start).
+# configurations, and prints "N starts, M anomalies, K Wine start failures".
+# An anomaly is a start whose status, log entries, stand-ins run, boxes or
+# standard error differ from what its configuration must give
+# (tests/soak/soak_start.cpp). A Wine start failure is a start where Wine
+# could not bring up a process: the launcher never began its work (no log
+# entry of this start, or soak_start itself did not run) and Wine's own
+# fatal message ("wine: ...", such as "failed to map the shared user data")
+# is in wine.txt. It is counted apart and does not fail the run. Each of
+# either keeps its folder: the root with its log, report.txt (the
+# stand-ins), stdout.txt and stderr.txt (the launcher's), result.txt (the
+# differences) and wine.txt (Wine's own messages during that start).
 #
 #   scripts/soak.sh [N]        builds what it needs, then runs under Wine
 #   scripts/soak.sh N QUAYSHELL BASH_STANDIN DOCKER_MACHINE_STANDIN SOAK_START WORK
@@ -33,6 +38,7 @@ wine_run=$here/cmake/wine-run.sh
 rm -rf "$work"
 mkdir -p "$work/runs"
 : >"$work/anomalies.txt"
+: >"$work/wine-failures.txt"
 
 # One start: number $1 of the rotation, in its own folder. Wine's messages
 # (errors, not fix-me notes) of every Windows program of that start go to
@@ -63,32 +69,46 @@ while [ "$i" -le "$n" ]; do
   i=$((i + 2))
 done
 
+# What one kept start shows: its differences and Wine's messages.
+describe() {
+  dir=$work/runs/$1
+  echo "start $1 (rc $(cat "$dir/rc" 2>/dev/null || echo none)): $dir"
+  if [ -s "$dir/result.txt" ]; then
+    sed 's/^/  /' "$dir/result.txt"
+  else
+    echo "  no result: soak_start itself did not run"
+  fi
+  if [ -s "$dir/wine.txt" ]; then
+    echo "  Wine's messages:"
+    sed 's/^/    /' "$dir/wine.txt"
+  fi
+}
+
 anomalies=0
+wine_failures=0
 i=1
 while [ "$i" -le "$n" ]; do
   dir=$work/runs/$i
-  if [ "$(cat "$dir/rc" 2>/dev/null)" = 0 ]; then
+  rc=$(cat "$dir/rc" 2>/dev/null || echo none)
+  if [ "$rc" = 0 ]; then
     rm -rf "$dir"
+  elif { [ "$rc" = 3 ] || [ ! -s "$dir/result.txt" ]; } && grep -q '^wine: ' "$dir/wine.txt" 2>/dev/null; then
+    wine_failures=$((wine_failures + 1))
+    describe "$i" >>"$work/wine-failures.txt"
   else
     anomalies=$((anomalies + 1))
-    {
-      echo "start $i (rc $(cat "$dir/rc" 2>/dev/null || echo none)): $dir"
-      if [ -s "$dir/result.txt" ]; then
-        sed 's/^/  /' "$dir/result.txt"
-      else
-        echo "  no result: soak_start itself did not run"
-      fi
-      if [ -s "$dir/wine.txt" ]; then
-        echo "  Wine's messages:"
-        sed 's/^/    /' "$dir/wine.txt"
-      fi
-    } >>"$work/anomalies.txt"
+    describe "$i" >>"$work/anomalies.txt"
   fi
   i=$((i + 1))
 done
 
-echo "$n starts, $anomalies anomalies ($(($(date +%s) - began)) s)"
+echo "$n starts, $anomalies anomalies, $wine_failures Wine start failures ($(($(date +%s) - began)) s)"
+if [ "$wine_failures" -gt 0 ]; then
+  echo "Wine start failures (Wine could not bring up a process; not the launcher's):"
+  cat "$work/wine-failures.txt"
+fi
 if [ "$anomalies" -gt 0 ]; then
+  echo "Anomalies:"
   cat "$work/anomalies.txt"
   exit 1
 fi

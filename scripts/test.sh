@@ -17,7 +17,7 @@ jobs=$(nproc)
 echo "== native build (ASan + UBSan)"
 cmake --preset asan-ci >/dev/null
 cmake --build --preset asan-ci -j"$jobs"
-ctest --preset asan-ci -j"$jobs"
+ctest --preset asan-ci -j"$jobs" --output-on-failure
 
 echo "== fuzz targets: seed corpus and regressions, then a short run each"
 QUAYSHELL_FUZZ_PRESET=fuzz-ci ./scripts/fuzz.sh 10
@@ -27,26 +27,54 @@ cmake --preset mingw-ci >/dev/null
 cmake --build --preset mingw-ci -j"$jobs"
 cmake --build --preset mingw-ci --target test_bundle
 
+# What a failed bundle program leaves for the log: the output of each failed
+# case (its GoogleTest block, from "[ RUN      ]" to "[  FAILED  ]", which
+# holds the failure's message) and the tail of the program's output, which
+# shows where a program that crashed or hung stopped.
+failed_programs() {
+  names=$(tr -d '\r' <"$1/bundle.txt" | sed -n 's/^Failed programs, their output in results\\NAME\.txt://p')
+  for name in $names; do
+    out=$1/bundle/results/$name.txt
+    echo "== $name failed"
+    tr -d '\r' <"$out" | awk '
+      /^\[ RUN      \] / { block = $0; lines = 1; next }
+      /^\[       OK \] / { block = ""; lines = 0; next }
+      /^\[  FAILED  \] .*\(/ { if (lines) { print block; print $0; print "" } block = ""; lines = 0; next }
+      lines { if (lines < 80) block = block "\n" $0; lines++ }'
+    echo "-- the last 30 lines of $name's output ($out):"
+    tr -d '\r' <"$out" | tail -n 30
+  done
+}
+
 # The bundle's run-tests.cmd (every GoogleTest program, one after the other)
 # and CTest's tests outside the bundle (the Ctrl+C scripts, the soak run, the
 # imports and the signing) side by side in one Wine session.
+# A failed run keeps its folder (the unpacked bundle with its results\\).
 echo "== Windows tests under Wine: the test bundle, unpacked into a new folder, and the tests outside it"
 bundle=$(ls "$top"/build/mingw-ci/quayshell-*-win64-tests.zip)
 unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
 mkdir "$unpacked/bundle"
 (cd "$unpacked/bundle" && cmake -E tar xf "$bundle")
+set +e
 setarch -R ./scripts/with-wine.sh sh -c '
-  ctest --preset mingw-ci -LE gtest >"$1/ctest.txt" 2>&1 &
+  ctest --preset mingw-ci -LE gtest --output-on-failure >"$1/ctest.txt" 2>&1 &
   others=$!
-  "$2" cmd /c "$3"
-  bundle=$?
+  { "$2" cmd /c "$3"; echo $? >"$1/bundle.rc"; } | tee "$1/bundle.txt"
+  bundle=$(cat "$1/bundle.rc")
   wait "$others"
   others=$?
   echo "== CTest, the tests outside the bundle"
   cat "$1/ctest.txt"
   [ "$bundle" -eq 0 ] && [ "$others" -eq 0 ]' sh "$unpacked" "$top/cmake/wine-run.sh" \
   "$(printf 'Z:%s\\bundle\\run-tests.cmd' "$unpacked" | tr / '\\')"
+windows=$?
+set -e
+if [ "$windows" -ne 0 ]; then
+  failed_programs "$unpacked"
+  echo "The Windows tests failed; their folder is kept: $unpacked"
+  exit 1
+fi
+rm -rf "$unpacked"
 
 echo "== reproducible build: the Windows program built twice in two folders"
 ./scripts/reproducible.sh

@@ -10,7 +10,10 @@
 // CASE is any number (taken modulo the rotation's length); FOLDER (a Unix or
 // Windows path) is created and receives root\, report.txt, stdout.txt and
 // stderr.txt. Prints "ok NAME", or "ANOMALY NAME" followed by one line per
-// difference, and ends with 0 or 1; 2 when the start could not be set up.
+// difference, and ends with 0 or 1; 2 when the start could not be set up; 3
+// for an anomaly where the launcher never began its work: it could not be
+// started, or it ended without a log entry (a process that Wine failed to
+// bring up ends so, with Wine's own message on the Unix standard error).
 #include <windows.h>
 
 #include <atomic>
@@ -230,7 +233,9 @@ int main(int argc, char** argv) {
   PROCESS_INFORMATION pi{};
   if (!CreateProcessW(e2e::Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, TRUE, 0, nullptr,
                       e2e::Wide(folder).c_str(), &si, &pi)) {
-    SetUpFailed("start " + exe + ": error " + std::to_string(GetLastError()));
+    std::printf("ANOMALY %s\n  cannot start %s: error %lu\n", c.name, exe.c_str(), GetLastError());
+    std::fflush(stdout);
+    return 3;
   }
   CloseHandle(in);
   CloseHandle(out);
@@ -300,6 +305,11 @@ int main(int argc, char** argv) {
   }
   std::printf("ANOMALY %s\n", c.name);
   for (const std::string& d : differences) std::printf("  %s\n", d.c_str());
+  // Every configuration of the rotation logs at least one entry, the first
+  // thing the launcher does; its root folder is new, so any entry is this
+  // start's.
+  const bool began = !log.empty();
+  if (!began) std::printf("  no log entry: the launcher never began its work\n");
   std::fflush(stdout);
-  return 1;
+  return began ? 1 : 3;
 }

@@ -67,6 +67,7 @@ void Report::AddEnvironment() {
     if (upper == L"PATH") {
       path = Utf8(entry.substr(eq + 1));
     } else if (upper.rfind(L"MACHINE_", 0) == 0 || upper.rfind(L"DOCKER_", 0) == 0 ||
+               upper.rfind(L"VIRTUALBOX_", 0) == 0 || upper.rfind(L"VBOX_", 0) == 0 ||
                upper.rfind(L"E2E_", 0) == 0) {
       Add("env:" + Utf8(name), entry.substr(eq + 1));
     }

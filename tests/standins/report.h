@@ -30,8 +30,8 @@ class Report {
 
   // The raw command line, working folder and program path.
   void AddProcessFacts();
-  // PATH and every variable whose name begins with MACHINE_, DOCKER_ or E2E_,
-  // as env:NAME=value.
+  // PATH and every variable whose name begins with MACHINE_, DOCKER_,
+  // VIRTUALBOX_, VBOX_ or E2E_, as env:NAME=value.
   void AddEnvironment();
 
   // Appends the block to the file named by STANDIN_REPORT or, when that is
