@@ -65,6 +65,9 @@ struct Facts {
   std::optional<VolumeInfo> volume;
   std::string volume_error;
   Tristate hypervisor = Tristate::kUnknown;  // CPUID's hypervisor bit
+  std::string hypervisor_vendor;             // "Microsoft Hv", "VMwareVMware", ...; empty when unknown
+  Tristate hyperv_root = Tristate::kUnknown; // Hyper-V's root partition rather than a guest
+  std::string processor_vendor;              // "GenuineIntel", "AuthenticAMD"
   Tristate firmware = Tristate::kUnknown;    // virtualization enabled in the firmware
   std::int64_t now = 0;                      // seconds since 1970, UTC
 
@@ -85,7 +88,9 @@ inline constexpr char kVirtualBoxKey[] = "SOFTWARE\\Oracle\\VirtualBox";
 inline constexpr char kDeviceGuardKey[] = "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard";
 inline constexpr char kMemoryIntegrityKey[] =
     "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity";
-// VirtualBox's support driver: VBoxSup from 6.1 on, VBoxDrv before.
+// VirtualBox's support driver: VBoxDrv up to 6.1.32, VBoxSup from 6.1.34
+// on; and the host-only adapters' driver.
 inline constexpr const char* kVirtualBoxDrivers[] = {"VBoxSup", "VBoxDrv"};
+inline constexpr char kHostOnlyDriver[] = "VBoxNetAdp";
 
 }  // namespace doctor

@@ -5,6 +5,7 @@
 #include "nomadkit/sys/registry.h"
 #include "doctor/views.h"
 #include "nomadkit/proc/exec.h"
+#include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/sys/env.h"
 #include "nomadkit/sys/fs.h"
 #include "nomadkit/utl/file.h"
@@ -38,6 +39,14 @@ void Read(Facts* f, const std::string& path) {
   fact.bytes = std::move(bytes);
 }
 
+// VBoxManage writes in the ANSI code page (its text converted to Windows'
+// "current" page), docker-machine in UTF-8.
+nomadkit::proc::TextEncoding EncodingOf(const std::string& program) {
+  const std::string name = program.substr(program.find_last_of("\\/") + 1);
+  return nomadkit::sys::EqualFold(name, "VBoxManage.exe") ? nomadkit::proc::TextEncoding::Ansi
+                                                          : nomadkit::proc::TextEncoding::Utf8;
+}
+
 void Run(Facts* f, std::string_view check, std::chrono::milliseconds limit, const std::string& program,
          std::vector<std::string> args) {
   if (f->Ran(program, args) != nullptr) return;
@@ -46,6 +55,7 @@ void Run(Facts* f, std::string_view check, std::chrono::milliseconds limit, cons
   options.Args = args;
   options.HideWindow = true;
   options.TimeLimit = limit;
+  options.Encoding = EncodingOf(program);
   auto [result, err] = nomadkit::proc::Cmd(options);
   ProgramRun run;
   run.check = std::string(check);
@@ -80,12 +90,19 @@ void GatherVirtualBox(Facts* f, std::chrono::milliseconds limit) {
 
 void GatherMachineConfig(Facts* f) { Read(f, MachineConfigPath(*f)); }
 
+void GatherProcessor(Facts* f) {
+  f->hypervisor = HypervisorPresent();
+  f->hypervisor_vendor = HypervisorVendor();
+  f->hyperv_root = HyperVRootPartition();
+  f->processor_vendor = ProcessorVendor();
+}
+
 }  // namespace
 
 void GatherRoot(const std::string& root, Facts* f) {
   f->root = nomadkit::ReadRoot(root, "quayshell", &f->settings);
   for (const char* name : {"VBOX_MSI_INSTALL_PATH", "VBOX_INSTALL_PATH", "ProgramFiles", "HTTP_PROXY", "HTTPS_PROXY",
-                           "NO_PROXY"}) {
+                           "NO_PROXY", "SystemRoot", "VIRTUALBOX_NO_VTX_CHECK"}) {
     std::string lower(name);
     for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     // Windows matches names regardless of case; elsewhere http_proxy is the
@@ -130,7 +147,7 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
     GatherMachineConfig(f);
   } else if (check == "Virtualization") {
     GatherVirtualBox(f, limit);
-    f->hypervisor = HypervisorPresent();
+    GatherProcessor(f);
     f->firmware = VirtualizationEnabledInFirmware();
     Number(f, kDeviceGuardKey, "EnableVirtualizationBasedSecurity");
     Number(f, kMemoryIntegrityKey, "Enabled");
@@ -142,18 +159,29 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
     GatherMachineConfig(f);
     Stat(f, CachedIsoPath(*f));
     Stat(f, AppIsoPath(*f));
-    if (f->IsFile(MachineConfigPath(*f))) Run(f, check, limit, program, StatusArgs(*f));
+    if (f->IsFile(MachineConfigPath(*f))) {
+      Run(f, check, limit, program, StatusArgs(*f));
+    } else {
+      // What docker-machine's own checks before a create look at.
+      GatherVirtualBox(f, limit);
+      GatherProcessor(f);
+      Stat(f, HyperVServicePath(*f));
+    }
   } else if (check == "VirtualBox VM") {
     GatherVirtualBox(f, limit);
     GatherMachineConfig(f);
+    GatherProcessor(f);
     const auto manage = VBoxManageToAsk(*f);
     if (!manage) return;
     for (const char* driver : kVirtualBoxDrivers) f->services[driver] = QueryServiceState(driver);
-    if (!f->IsFile(MachineConfigPath(*f))) return;
     Run(f, check, limit, *manage, {"list", "vms"});
-    Stat(f, DefaultVboxFile(*f));
-    Stat(f, DefaultVboxFile(*f) + "-prev");
     if (VmRegistered(*f)) Run(f, check, limit, *manage, ShowVmInfoArgs(*f));
+    if (!f->IsFile(MachineConfigPath(*f))) return;
+    Read(f, DefaultVboxFile(*f));
+    Stat(f, DefaultVboxFile(*f) + "-prev");
+    // An inaccessible machine's record names the settings file VirtualBox
+    // looked for; only the form for people shows it.
+    for (const RegisteredVm& vm : InaccessibleVms(*f)) Run(f, check, limit, *manage, ShowInaccessibleArgs(vm));
     Read(f, PathJoin({VmLogsFolder(*f), "VBox.log"}));
     Read(f, PathJoin({VmLogsFolder(*f), "VBoxHardening.log"}));
   } else if (check == "Certificates") {

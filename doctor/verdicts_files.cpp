@@ -122,6 +122,14 @@ Check CheckLayout(const Facts& f) {
   for (const Part& p : parts) {
     if (!f.IsFile(p.path)) c.Fail(p.id, std::string(p.what) + " is missing: " + p.path, p.fix);
   }
+  // start.sh ends with a shell whose docker command runs the application
+  // folder's docker.exe: the start succeeds, every docker command then fails.
+  if (const std::string docker = PathJoin({r.AppPath, "docker.exe"}); !f.IsFile(docker)) {
+    c.Warn("layout.docker-missing",
+           "docker.exe is missing: " + docker + "; the machine starts, but every docker command in the shell fails "
+           "with \"docker.exe: command not found\"",
+           "Copy docker.exe from Docker Toolbox into the application folder.");
+  }
   if (f.IsFile(PathJoin({r.AppPath, "git", "post-install.bat"}))) {
     c.Ok("layout.post-install", "git\\post-install.bat is there: the launcher runs it at every start");
   }

@@ -38,10 +38,11 @@ std::string FreeNetwork(const std::vector<Adapter>& adapters) {
 bool SameNetwork(const Ipv4Net& a, const Ipv4Net& b) { return a.prefix == b.prefix && a.Network() == b.Network(); }
 
 std::optional<Ipv4Net> NetworkOf(const HostOnlyIf& h) {
+  if (AbsentFromWindows(h)) return std::nullopt;
   auto ip = ParseIpv4(h.IPAddress);
   auto mask = ParseIpv4(h.NetworkMask);
   auto prefix = mask ? PrefixOfMask(*mask) : std::nullopt;
-  if (!ip || !prefix) return std::nullopt;
+  if (!ip || !prefix || *ip == 0) return std::nullopt;
   return Ipv4Net{*ip, *prefix};
 }
 
@@ -156,38 +157,90 @@ Check CheckHostNetwork(const Facts& f) {
            "Repair or reinstall VirtualBox.");
   } else if (list != nullptr) {
     const std::vector<HostOnlyIf> ifs = ParseHostOnlyIfs(list->out);
+    // docker-machine reads the list before it starts or creates a machine
+    // and refuses it when two adapters share a VBoxNetworkName or the text
+    // of an address, 0.0.0.0 included; a shared network it lets pass.
+    std::map<std::string, std::vector<const HostOnlyIf*>> by_network_name, by_ip;
     std::map<std::string, int> names;
-    for (const HostOnlyIf& h : ifs) ++names[h.Name];
-    for (const auto& [name, count] : names) {
-      if (count < 2) continue;
+    for (const HostOnlyIf& h : ifs) {
+      ++names[h.Name];
+      by_network_name[h.NetworkName.empty() ? "HostInterfaceNetworking-" + h.Name : h.NetworkName].push_back(&h);
+      if (!h.IPAddress.empty()) by_ip[h.IPAddress].push_back(&h);
+    }
+    for (const auto& [network_name, same] : by_network_name) {
+      if (same.size() < 2) continue;
       c.Fail("network.duplicate-name",
-             std::to_string(count) + " host-only adapters are named \"" + name +
-                 "\": docker-machine cannot tell them apart, and start.sh fails",
+             std::to_string(same.size()) + " host-only adapters are named \"" + same.front()->Name +
+                 "\": docker-machine refuses them (\"VirtualBox is configured with multiple host-only adapters "
+                 "with the same name\"), and start.sh fails",
              "Remove all but one of them in VirtualBox's Host Network Manager (File > Host Network Manager), then "
              "restart Windows.");
     }
+    for (const auto& [ip, same] : by_ip) {
+      if (same.size() < 2) continue;
+      std::string list;
+      const HostOnlyIf* absent = nullptr;
+      for (const HostOnlyIf* h : same) {
+        list += (list.empty() ? "\"" : ", \"") + h->Name + "\"";
+        if (AbsentFromWindows(*h)) absent = h;
+      }
+      c.Fail("network.duplicate-ip",
+             "the host-only adapters " + list + " have the same address " + ip +
+                 ": docker-machine refuses them (\"VirtualBox is configured with multiple host-only adapters with "
+                 "the same IP\"), and start.sh fails",
+             absent != nullptr
+                 ? "Windows no longer lists \"" + absent->Name +
+                       "\" (VirtualBox shows it as 0.0.0.0): enable it in Network Connections (ncpa.cpl), or remove it "
+                       "in VirtualBox's Host Network Manager (File > Host Network Manager)."
+                 : "Give \"" + same.back()->Name +
+                       "\" another address, or remove it, in VirtualBox's Host Network Manager (File > Host Network "
+                       "Manager).");
+    }
+    // The machine's own adapter, as VirtualBox's settings of the machine name it.
+    std::string machine_adapter;
+    const ProgramRun* info = VBoxAnswer(f, ShowVmInfoArgs(f));
+    const auto info_values =
+        info != nullptr && info->ok() ? ParseMachineReadable(info->out) : std::map<std::string, std::string>{};
+    for (const auto& [key, value] : info_values) {
+      if (key.starts_with("hostonlyadapter") && !value.empty()) machine_adapter = value;
+    }
     bool ready = false;
     for (std::size_t i = 0; i < ifs.size(); ++i) {
+      if (AbsentFromWindows(ifs[i])) {
+        if (ifs[i].Name == machine_adapter) {
+          c.Warn("network.adapter-absent",
+                 "the machine's host-only adapter \"" + ifs[i].Name +
+                     "\" is missing from Windows' list of adapters (VirtualBox shows it as 0.0.0.0, status Unknown)",
+                 "Enable \"" + ifs[i].Name +
+                     "\" in Network Connections (ncpa.cpl); if Windows does not show it, repair VirtualBox's "
+                     "installation. docker-machine otherwise gives the machine another adapter.");
+        }
+        continue;
+      }
       const auto theirs = NetworkOf(ifs[i]);
       if (!theirs) continue;
       for (std::size_t j = 0; j < i; ++j) {
         const auto earlier = NetworkOf(ifs[j]);
-        if (earlier && SameNetwork(*earlier, *theirs) && ifs[j].Name != ifs[i].Name) {
-          c.Fail("network.duplicate-network",
-                 "the host-only adapters \"" + ifs[j].Name + "\" and \"" + ifs[i].Name + "\" have the same network " +
-                     FormatNetwork(*theirs) + ": docker-machine refuses to start the machine",
-                 "Remove \"" + ifs[i].Name + "\" in VirtualBox's Host Network Manager (File > Host Network Manager).");
+        if (earlier && SameNetwork(*earlier, *theirs) && ifs[j].Name != ifs[i].Name &&
+            ifs[j].IPAddress != ifs[i].IPAddress && SameNetwork(*theirs, mine)) {
+          c.Warn("network.shared-network",
+                 "the host-only adapters \"" + ifs[j].Name + "\" and \"" + ifs[i].Name +
+                     "\" share the machine's network " + FormatNetwork(*theirs) +
+                     ": Windows may send the machine's traffic through the other one",
+                 "Give the one the machine does not use another network in VirtualBox's Host Network Manager "
+                 "(File > Host Network Manager).");
         }
       }
       if (SameNetwork(*theirs, mine)) {
-        if (!ifs[i].Status.empty() && ifs[i].Status != "Up") {
+        // "Up", "Down" or "Unknown"; a translated VirtualBox writes its own word.
+        if (ifs[i].Status == "Down") {
           c.Fail("network.adapter-down",
                  "the host-only adapter \"" + ifs[i].Name + "\" of the machine's network " + FormatNetwork(mine) +
                      " is " + ifs[i].Status + ": the machine gets no address and start.sh fails",
                  "Enable \"" + ifs[i].Name +
                      "\" in Windows' Network Connections (ncpa.cpl); if it stays down, repair VirtualBox's "
                      "installation.");
-        } else {
+        } else if (!ready) {
           ready = true;
           c.Ok("network.ready",
                FormatNetwork(mine) + ": the host-only adapter \"" + ifs[i].Name + "\" is ready for it");
@@ -200,8 +253,8 @@ Check CheckHostNetwork(const Facts& f) {
       }
     }
     // The adapters VirtualBox's settings of the machine name.
-    if (const ProgramRun* info = VBoxAnswer(f, ShowVmInfoArgs(f)); info != nullptr && info->ok()) {
-      for (const auto& [key, value] : ParseMachineReadable(info->out)) {
+    {
+      for (const auto& [key, value] : info_values) {
         if (!key.starts_with("hostonlyadapter") || value.empty() || names.count(value) != 0) continue;
         c.Warn("network.adapter-gone",
                "the machine's host-only adapter \"" + value + "\" no longer exists",
@@ -298,6 +351,20 @@ Check CheckVirtualization(const Facts& f) {
   }
   const bool integrity = f.RegistryNumber(kMemoryIntegrityKey, "Enabled").value_or(0) == 1;
   const bool vbs = f.RegistryNumber(kDeviceGuardKey, "EnableVirtualizationBasedSecurity").value_or(0) == 1;
+  // Inside a virtual machine the hypervisor bit says only that the host
+  // runs one; Hyper-V's switch here changes nothing there.
+  if (GuestOfHypervisor(f) && !integrity && !vbs) {
+    const std::string what = "Windows runs in a virtual machine (" + f.hypervisor_vendor + ")";
+    if (f.firmware == Tristate::kYes) {
+      c.Ok("virtualization.guest", what + " that passes hardware virtualization on");
+    } else {
+      c.Warn("virtualization.guest",
+             what + ": VirtualBox's machine starts only where its host passes VT-x or AMD-V on",
+             "Turn on nested virtualization for this virtual machine on its host (VMware: \"Virtualize Intel "
+             "VT-x/EPT or AMD-V/RVI\"; Hyper-V: Set-VMProcessor -ExposeVirtualizationExtensions $true).");
+    }
+    return c;
+  }
   if (!hypervisor && !integrity && !vbs) return c;
   std::string what = hypervisor  ? "a hypervisor already runs (Hyper-V, WSL 2 or a virtual machine)"
                      : integrity ? "memory integrity (core isolation) is on, which runs Windows under Hyper-V"

@@ -24,7 +24,8 @@ std::string InfoPath(const Facts& f) { return PathJoin({f.root.RootPath, "nomadi
 std::vector<std::string> LayoutPaths(const Facts& f) {
   const std::string& app = f.root.AppPath;
   return {app, PathJoin({app, "git", "bin", "bash.exe"}), PathJoin({app, "start.sh"}),
-          PathJoin({app, "docker-machine.exe"}), PathJoin({app, "git", "post-install.bat"})};
+          PathJoin({app, "docker-machine.exe"}), PathJoin({app, "docker.exe"}),
+          PathJoin({app, "git", "post-install.bat"})};
 }
 
 std::string StoragePath(const Facts& f) { return toolbox::StorageFolder(f.root.DataPath); }
@@ -116,6 +117,43 @@ bool VmRegistered(const Facts& f) {
     if (vm.name == name) return true;
   }
   return false;
+}
+
+std::vector<RegisteredVm> InaccessibleVms(const Facts& f) {
+  std::vector<RegisteredVm> out;
+  const ProgramRun* list = VBoxAnswer(f, {"list", "vms"});
+  if (list == nullptr || !list->ok()) return out;
+  for (RegisteredVm& vm : ParseVmList(list->out)) {
+    if (vm.inaccessible) out.push_back(std::move(vm));
+  }
+  return out;
+}
+
+std::vector<std::string> ShowInaccessibleArgs(const RegisteredVm& vm) { return {"showvminfo", vm.uuid}; }
+
+std::optional<VBoxVersion> VirtualBoxVersion(const Facts& f) {
+  const ProgramRun* run = VBoxAnswer(f, {"--version"});
+  if (run == nullptr || !run->ok()) return std::nullopt;
+  return ParseVBoxVersion(run->out);
+}
+
+std::string SupportDriverOf(const std::optional<VBoxVersion>& version) {
+  if (!version) return "";
+  return version->AtLeast(6, 1, 34) ? "VBoxSup" : "VBoxDrv";
+}
+
+bool HyperVRoot(const Facts& f) {
+  return f.hypervisor == Tristate::kYes && f.hypervisor_vendor == "Microsoft Hv" && f.hyperv_root == Tristate::kYes;
+}
+
+bool GuestOfHypervisor(const Facts& f) {
+  if (f.hypervisor != Tristate::kYes || f.hypervisor_vendor.empty()) return false;
+  return f.hypervisor_vendor != "Microsoft Hv" || f.hyperv_root == Tristate::kNo;
+}
+
+std::string HyperVServicePath(const Facts& f) {
+  const std::string root = f.Env("SYSTEMROOT").value_or("C:\\Windows");
+  return PathJoin({root, "System32", "vmms.exe"});
 }
 
 std::vector<std::string> ShowVmInfoArgs(const Facts& f) { return {"showvminfo", VmName(f), "--machinereadable"}; }

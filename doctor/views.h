@@ -11,6 +11,7 @@
 
 #include "doctor/facts.h"
 #include "doctor/machine_record.h"
+#include "doctor/vbox_output.h"
 
 namespace doctor {
 
@@ -62,6 +63,26 @@ const ProgramRun* VBoxAnswer(const Facts& f, const std::vector<std::string>& arg
 
 // Whether "VBoxManage list vms" named the machine's VM.
 bool VmRegistered(const Facts& f);
+// The machines "list vms" names that VirtualBox cannot read.
+std::vector<RegisteredVm> InaccessibleVms(const Facts& f);
+std::vector<std::string> ShowInaccessibleArgs(const RegisteredVm& vm);  // showvminfo UUID
+
+// The version "VBoxManage --version" gave, when the doctor asked.
+std::optional<VBoxVersion> VirtualBoxVersion(const Facts& f);
+// The service of VirtualBox's support driver for that version: VBoxDrv up
+// to 6.1.32, VBoxSup from 6.1.34; empty when the version is unknown.
+std::string SupportDriverOf(const std::optional<VBoxVersion>& version);
+
+// Windows runs as Hyper-V's root partition (Hyper-V, WSL 2, memory
+// integrity on this computer) / as the guest of a hypervisor (VMware,
+// VirtualBox, Parallels, Hyper-V elsewhere, a cloud). Neither while the
+// processor was not asked.
+bool HyperVRoot(const Facts& f);
+bool GuestOfHypervisor(const Facts& f);
+
+// Hyper-V's management service, which docker-machine looks for on PATH
+// before it creates a machine: <SystemRoot>\System32mms.exe.
+std::string HyperVServicePath(const Facts& f);
 
 // The arguments the doctor gives its programs.
 std::vector<std::string> ShowVmInfoArgs(const Facts& f);

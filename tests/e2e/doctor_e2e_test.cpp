@@ -538,6 +538,8 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
     }
     Root root(Slug(c.name));
     root.AddApp();
+    // start.sh's docker command runs it; the doctor only looks for it.
+    WriteFile(root.At("app\\docker.exe"), "MZ");
     std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
     if (c.dm == Dm::kReal) {
       std::filesystem::copy_file(FsPath(real), FsPath(root.At("app\\docker-machine.exe")),
