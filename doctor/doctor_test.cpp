@@ -10,6 +10,7 @@
 #include "doctor/testdata/vbox_formats.h"
 #include "doctor/cidr.h"
 #include "doctor/config_hints.h"
+#include "doctor/dhcpservers.h"
 #include "doctor/hostonlyifs.h"
 #include "doctor/machine_paths.h"
 #include "doctor/machine_record.h"
@@ -159,6 +160,24 @@ TEST(HostOnlyIfsTest, EveryVersionsOwnOutput) {
   EXPECT_FALSE(AbsentFromWindows(ifs[0]));
   EXPECT_TRUE(AbsentFromWindows(ifs[1]));
   EXPECT_EQ(ifs[1].Status, "Unknown");
+}
+
+// Both forms of the list: 6.0's (as 5.2's) and 6.1's with its options.
+TEST(DhcpServersTest, BothForms) {
+  for (const char* text : {vbox::kListDhcpservers60, vbox::kListDhcpservers61}) {
+    auto servers = ParseDhcpServers(text);
+    ASSERT_EQ(servers.size(), 1u) << text;
+    EXPECT_EQ(servers[0].NetworkName, "HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2");
+    EXPECT_EQ(servers[0].IP, "192.168.99.6");
+    EXPECT_EQ(servers[0].NetworkMask, "255.255.255.0");
+    EXPECT_EQ(servers[0].LowerIP, "192.168.99.100");
+    EXPECT_EQ(servers[0].UpperIP, "192.168.99.254");
+    EXPECT_TRUE(servers[0].Enabled);
+  }
+  auto two = ParseDhcpServers(std::string(vbox::kListDhcpservers61) + "\r\n" + vbox::kListDhcpservers60);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1].LowerIP, "192.168.99.100");
+  EXPECT_TRUE(ParseDhcpServers("").empty());
 }
 
 TEST(VBoxOutputTest, Version) {

@@ -70,6 +70,11 @@ struct Facts {
   std::string processor_vendor;              // "GenuineIntel", "AuthenticAMD"
   Tristate firmware = Tristate::kUnknown;    // virtualization enabled in the firmware
   std::int64_t now = 0;                      // seconds since 1970, UTC
+  // Whether the root folder's and the user profile's paths fit the ANSI
+  // code page, and its number.
+  Tristate root_in_ansi = Tristate::kUnknown;
+  Tristate profile_in_ansi = Tristate::kUnknown;
+  unsigned ansi_code_page = 0;
 
   // Look-ups; nullptr / nullopt / false for what was not gathered.
   std::optional<std::string> Env(std::string_view name) const;

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "nomadkit/sys/registry.h"
+#include "doctor/code_page.h"
 #include "doctor/views.h"
 #include "nomadkit/proc/exec.h"
 #include "nomadkit/sys/ascii_case.h"
@@ -102,7 +103,7 @@ void GatherProcessor(Facts* f) {
 void GatherRoot(const std::string& root, Facts* f) {
   f->root = nomadkit::ReadRoot(root, "quayshell", &f->settings);
   for (const char* name : {"VBOX_MSI_INSTALL_PATH", "VBOX_INSTALL_PATH", "ProgramFiles", "HTTP_PROXY", "HTTPS_PROXY",
-                           "NO_PROXY", "SystemRoot", "VIRTUALBOX_NO_VTX_CHECK"}) {
+                           "NO_PROXY", "SystemRoot", "USERPROFILE", "VIRTUALBOX_NO_VTX_CHECK"}) {
     std::string lower(name);
     for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     // Windows matches names regardless of case; elsewhere http_proxy is the
@@ -124,6 +125,9 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
     Read(f, InfoPath(*f));
     for (const std::string& path : LayoutPaths(*f)) Stat(f, path);
   } else if (check == "Root folder") {
+    f->ansi_code_page = AnsiCodePageNumber();
+    f->root_in_ansi = FitsAnsiCodePage(f->root.RootPath);
+    if (auto profile = f->Env("USERPROFILE")) f->profile_in_ansi = FitsAnsiCodePage(*profile);
     auto [vol, err] = QueryVolume(f->root.RootPath);
     if (err) {
       f->volume_error = err.message();
@@ -138,6 +142,7 @@ void GatherFor(std::string_view check, std::chrono::milliseconds limit, Facts* f
     f->adapters = ListAdapters();
     if (auto manage = VBoxManageToAsk(*f)) {
       Run(f, check, limit, *manage, {"list", "hostonlyifs"});
+      Run(f, check, limit, *manage, {"list", "dhcpservers"});
       if (f->IsFile(MachineConfigPath(*f))) {
         Run(f, check, limit, *manage, {"list", "vms"});
         if (VmRegistered(*f)) Run(f, check, limit, *manage, ShowVmInfoArgs(*f));

@@ -212,9 +212,21 @@ Check CheckRootFolder(const Facts& f) {
   const PathTraits t = TraitsOf(root);
   const std::string move = "Move the root folder to a short path of plain letters, such as D:\\DockerToolbox.";
   if (t.blank) c.Warn("root.blank", "the path has blanks, which trip docker-machine and VirtualBox's tools", move);
-  if (t.non_ascii) {
+  const std::string page = std::to_string(f.ansi_code_page);
+  if (f.root_in_ansi == Tristate::kNo) {
+    c.Fail("root.beyond-ansi",
+           "the path has characters Windows' ANSI code page (" + page +
+               ") cannot write: docker-machine cannot read the machine's certificates there, and start.sh fails",
+           move);
+  } else if (t.non_ascii) {
     c.Warn("root.non-ascii", "the path has letters beyond ASCII, which trip docker-machine and VirtualBox's tools",
            move);
+  }
+  if (f.profile_in_ansi == Tristate::kNo) {
+    c.Warn("root.profile-beyond-ansi",
+           "the user profile's path " + f.Env("USERPROFILE").value_or("") + " has characters Windows' ANSI code page (" +
+               page + ") cannot write, which VirtualBox's and docker-machine's tools lose",
+           "Run Docker Toolbox from a Windows account whose name has plain letters only.");
   }
   // A drive root is fine: the launcher keeps its data in a data folder there.
   if (t.network || (f.volume && f.volume->kind == DriveKind::kNetwork)) {

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "doctor/cidr.h"
+#include "doctor/dhcpservers.h"
 #include "doctor/hostonlyifs.h"
 #include "doctor/no_proxy.h"
 #include "doctor/vbox_output.h"
@@ -44,6 +45,45 @@ std::optional<Ipv4Net> NetworkOf(const HostOnlyIf& h) {
   auto prefix = mask ? PrefixOfMask(*mask) : std::nullopt;
   if (!ip || !prefix || *ip == 0) return std::nullopt;
   return Ipv4Net{*ip, *prefix};
+}
+
+// The DHCP server of the machine's host-only network, which gives the
+// machine its address: docker-machine adds or changes it at every start,
+// but two of them, or one whose range leaves the network or holds the
+// host's own address, leave the machine waiting for an address.
+void CheckDhcp(const Facts& f, const std::string& manage, const HostOnlyIf& adapter, const Ipv4Net& net, Check* c) {
+  const ProgramRun* list = VBoxAnswer(f, {"list", "dhcpservers"});
+  if (list == nullptr || !list->ok()) return;
+  const std::string name =
+      adapter.NetworkName.empty() ? "HostInterfaceNetworking-" + adapter.Name : adapter.NetworkName;
+  std::vector<DhcpServer> servers;
+  for (DhcpServer& s : ParseDhcpServers(list->out)) {
+    if (s.NetworkName == name) servers.push_back(std::move(s));
+  }
+  const std::string remove = "Remove it; docker-machine adds its own at the next start: \"" + manage +
+                             "\" dhcpserver remove --netname \"" + name + "\"";
+  if (servers.size() > 1) {
+    c->Warn("network.dhcp-duplicate",
+            std::to_string(servers.size()) + " DHCP servers serve the machine's network " + name +
+                ": the machine may get no address (\"Waiting for an IP...\")",
+            remove);
+    return;
+  }
+  if (servers.empty()) return;
+  const DhcpServer& s = servers.front();
+  const auto lower = ParseIpv4(s.LowerIP);
+  const auto upper = ParseIpv4(s.UpperIP);
+  const auto host = ParseIpv4(adapter.IPAddress);
+  if (!lower || !upper) return;
+  const bool outside = !net.Contains(*lower) || !net.Contains(*upper) || *lower > *upper;
+  const bool over_host = host && *lower <= *host && *host <= *upper;
+  if (outside || over_host) {
+    c->Warn("network.dhcp-range",
+            "the DHCP server of " + name + " hands out " + s.LowerIP + " to " + s.UpperIP +
+                (outside ? ", outside the network " + FormatNetwork(net) : ", the host's own address " + adapter.IPAddress + " among them") +
+                ": the machine may get no address it can be reached at",
+            remove);
+  }
 }
 
 // A folder as a quayshell.yml env value, with the separator start.sh needs.
@@ -244,6 +284,7 @@ Check CheckHostNetwork(const Facts& f) {
           ready = true;
           c.Ok("network.ready",
                FormatNetwork(mine) + ": the host-only adapter \"" + ifs[i].Name + "\" is ready for it");
+          CheckDhcp(f, VBoxManageToAsk(f).value_or("VBoxManage.exe"), ifs[i], mine, &c);
         }
       } else if (Overlap(*theirs, mine)) {
         c.Warn("network.adapter-overlap",

@@ -130,6 +130,7 @@ struct Record {
     File(std::string(kLogs) + "\\VBox.log", "00:00:00.000000 VirtualBox VM 6.1.26 r145957 win.amd64\r\n");
     Run(kManage, {"--version"}, "6.1.26r145957");
     Run(kManage, {"list", "hostonlyifs"}, kHostOnlyIfs);
+    Run(kManage, {"list", "dhcpservers"}, testdata::vbox::kListDhcpservers61);
     Run(kManage, {"list", "vms"}, "\"default\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}");
     Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo());
     Run(kDockerMachine, {"version"}, "docker-machine.exe version 0.16.1, build cce350d7");
@@ -187,9 +188,10 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     const char* version;
     const char* hostonlyifs;
     const char* driver;
+    const char* dhcpservers = testdata::vbox::kListDhcpservers61;
   } versions[] = {
-      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv"},
-      {testdata::vbox::kVersion60, testdata::vbox::kListHostonlyifs60, "VBoxDrv"},
+      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv", testdata::vbox::kListDhcpservers60},
+      {testdata::vbox::kVersion60, testdata::vbox::kListHostonlyifs60, "VBoxDrv", testdata::vbox::kListDhcpservers60},
       {testdata::vbox::kVersion61, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
       {testdata::vbox::kVersion61Ose, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
       {testdata::vbox::kVersion61Debian, testdata::vbox::kListHostonlyifs61, "VBoxSup"},
@@ -203,6 +205,7 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     r.Run(kManage, {"--version"}, v.version);
     r.Run(kManage, {"list", "hostonlyifs"}, v.hostonlyifs);
     r.Run(kManage, {"list", "vms"}, testdata::vbox::kListVms61);
+    r.Run(kManage, {"list", "dhcpservers"}, v.dhcpservers);
     r.f.services = {{"VBoxDrv", ServiceState::kNotInstalled}, {"VBoxSup", ServiceState::kNotInstalled}};
     r.f.services[v.driver] = ServiceState::kRunning;
     for (const CheckStep& step : kChecks) {
@@ -624,6 +627,52 @@ const Cause kCauses[] = {
     {"docker.exe missing", [](Record& r) { r.Remove("D:\\dt\\app\\docker.exe"); }, "Layout",
      "layout.docker-missing", Verdict::kWarn, "every docker command in the shell fails",
      "Copy docker.exe from Docker Toolbox into the application folder."},
+    {"a root folder beyond the ANSI code page",
+     [](Record& r) {
+       r.f.root.RootPath = "D:\\\xD0\x96";
+       r.f.root_in_ansi = Tristate::kNo;
+       r.f.ansi_code_page = 1252;
+     },
+     "Root folder", "root.beyond-ansi", Verdict::kFail,
+     "characters Windows' ANSI code page (1252) cannot write: docker-machine cannot read the machine's certificates",
+     "Move the root folder to a short path of plain letters"},
+    {"a root folder beyond ASCII within the ANSI code page",
+     [](Record& r) {
+       r.f.root.RootPath = "D:\\J\xC3\xBCrgen";
+       r.f.root_in_ansi = Tristate::kYes;
+     },
+     "Root folder", "root.non-ascii", Verdict::kWarn, "letters beyond ASCII", "plain letters"},
+    {"a user profile beyond the ANSI code page",
+     [](Record& r) {
+       r.f.env["USERPROFILE"] = "C:\\Users\\\xD0\x96";
+       r.f.profile_in_ansi = Tristate::kNo;
+       r.f.ansi_code_page = 1252;
+     },
+     "Root folder", "root.profile-beyond-ansi", Verdict::kWarn, "C:\\Users\\\xD0\x96 has characters",
+     "Windows account whose name has plain letters only"},
+    {"two DHCP servers on the machine's network",
+     [](Record& r) {
+       r.Run(kManage, {"list", "dhcpservers"},
+             std::string(testdata::vbox::kListDhcpservers60) + testdata::vbox::kListDhcpservers60);
+     },
+     "Host network", "network.dhcp-duplicate", Verdict::kWarn,
+     "2 DHCP servers serve the machine's network HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2",
+     "dhcpserver remove --netname \"HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2\""},
+    {"a DHCP range over the host's address",
+     [](Record& r) {
+       std::string t = testdata::vbox::kListDhcpservers61;
+       t.replace(t.find("192.168.99.100"), 14, "192.168.99.1");
+       r.Run(kManage, {"list", "dhcpservers"}, t);
+     },
+     "Host network", "network.dhcp-range", Verdict::kWarn,
+     "hands out 192.168.99.1 to 192.168.99.254, the host's own address 192.168.99.1 among them", "dhcpserver remove"},
+    {"a DHCP range outside the network",
+     [](Record& r) {
+       std::string t = testdata::vbox::kListDhcpservers60;
+       t.replace(t.find("192.168.99.254"), 14, "192.168.98.254");
+       r.Run(kManage, {"list", "dhcpservers"}, t);
+     },
+     "Host network", "network.dhcp-range", Verdict::kWarn, "outside the network 192.168.99.0/24", "dhcpserver remove"},
     {"VirtualBox no longer knows the machine",
      [](Record& r) {
        r.Run(kManage, {"list", "vms"}, "\"boot2docker-vm\" {0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c}\r\n");
