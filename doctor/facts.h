@@ -19,6 +19,7 @@
 #include "doctor/service.h"
 #include "doctor/volume.h"
 #include "toolbox/machine_settings.h"
+#include "toolbox/virtualbox.h"
 #include "nomadkit/startup/root_reader.h"
 
 namespace doctor {
@@ -89,7 +90,7 @@ struct Facts {
 };
 
 // The registry keys and values the doctor reads.
-inline constexpr char kVirtualBoxKey[] = "SOFTWARE\\Oracle\\VirtualBox";
+inline constexpr const char* kVirtualBoxKey = toolbox::kVirtualBoxKey;
 inline constexpr char kDeviceGuardKey[] = "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard";
 inline constexpr char kMemoryIntegrityKey[] =
     "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity";

@@ -56,28 +56,12 @@ std::string VmName(const Facts& f) {
 }
 
 StartShVirtualBox VirtualBoxForStartSh(const Facts& f) {
-  StartShVirtualBox v;
-  for (const char* name : {"VBOX_MSI_INSTALL_PATH", "VBOX_INSTALL_PATH"}) {
-    auto s = LookUp(f, name);
-    if (!s || s->value.empty()) continue;
-    v.via = name;
-    v.dir = s->value;
-    break;
-  }
-  if (v.via.empty()) {
-    auto install = f.RegistryText(kVirtualBoxKey, "InstallDir");
-    if (!install || install->empty()) return v;
-    v.via = "the registry";
-    v.dir = *install;
-  }
-  v.backslash = v.dir.back() == '\\' || v.dir.back() == '/';
-  // The launcher passes InstallDir on with its separator.
-  if (v.via == "the registry" && !v.backslash) {
-    v.dir += "\\";
-    v.backslash = true;
-  }
-  v.manage = v.dir + "VBoxManage.exe";
-  return v;
+  auto value = [&](std::string_view name) -> std::optional<std::string> {
+    if (auto s = LookUp(f, name)) return s->value;
+    return std::nullopt;
+  };
+  return toolbox::VirtualBoxForStartSh(value("VBOX_MSI_INSTALL_PATH"), value("VBOX_INSTALL_PATH"),
+                                       f.RegistryText(kVirtualBoxKey, toolbox::kVirtualBoxInstallDir));
 }
 
 std::vector<std::string> VBoxManageCandidates(const Facts& f) {

@@ -12,6 +12,7 @@
 #include "doctor/facts.h"
 #include "doctor/machine_record.h"
 #include "doctor/vbox_output.h"
+#include "toolbox/virtualbox.h"
 
 namespace doctor {
 
@@ -40,16 +41,9 @@ std::optional<MachineRecord> Machine(const Facts& f);
 // The VirtualBox machine's name: the recorded one, else the machine's.
 std::string VmName(const Facts& f);
 
-// How start.sh finds VBoxManage.exe: the folder of VBOX_MSI_INSTALL_PATH or
-// else VBOX_INSTALL_PATH, whichever is first set and not empty, with the file
-// name appended as it is; when neither is, the launcher passes the registry's
-// InstallDir on as VBOX_MSI_INSTALL_PATH.
-struct StartShVirtualBox {
-  std::string via;      // the variable, "the registry" or empty when nothing names a folder
-  std::string dir;      // as named
-  std::string manage;   // the path start.sh tries
-  bool backslash = true;  // dir ends with a separator
-};
+// How start.sh finds VBoxManage.exe (toolbox/virtualbox.h), from the
+// settings the launcher passes on and the registry as gathered.
+using toolbox::StartShVirtualBox;
 StartShVirtualBox VirtualBoxForStartSh(const Facts& f);
 
 // Where VirtualBox may be: start.sh's path, the registry's InstallDir, the
