@@ -26,7 +26,7 @@ namespace doctor {
 
 // What became of one program the doctor ran.
 struct ProgramRun {
-  std::string check;              // the check that asked
+  std::vector<std::string> checks;  // the checks that asked, the first one first
   std::string program;            // its full path
   std::vector<std::string> args;
   std::uint32_t exit_code = 0;

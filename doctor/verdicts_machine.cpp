@@ -437,18 +437,4 @@ Check CheckVirtualization(const Facts& f) {
   return c;
 }
 
-bool SaysStartShFails(std::string_view text) {
-  if (text.find("start.sh") == std::string_view::npos) return false;
-  for (std::string_view says : {"start.sh fails", "start.sh will fail", "start.sh does not find", "start.sh stops"}) {
-    if (text.find(says) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-void RaiseStartShFailures(Check* check) {
-  for (Finding& finding : check->findings) {
-    if (finding.verdict == Verdict::kWarn && SaysStartShFails(finding.text)) finding.verdict = Verdict::kFail;
-  }
-}
-
 }  // namespace doctor

@@ -13,7 +13,7 @@
 #include "doctor/testdata/certificates.h"
 #include "doctor/testdata/vbox_formats.h"
 #include "doctor/facts.h"
-#include "doctor/verdicts.h"
+#include "doctor/checks.h"
 #include "doctor/views.h"
 
 namespace doctor {
@@ -150,7 +150,7 @@ struct Record {
         return;
       }
     }
-    f.runs.push_back({"", program, std::move(args), failure.empty() ? 0u : 1u, std::move(out), "", failure});
+    f.runs.push_back({{}, program, std::move(args), failure.empty() ? 0u : 1u, std::move(out), "", failure});
   }
   void Unrun(const std::vector<std::string>& args) {
     std::erase_if(f.runs, [&](const ProgramRun& r) { return r.args == args; });
@@ -158,11 +158,9 @@ struct Record {
 };
 
 Check Decide(const Facts& f, std::string_view name) {
-  for (const CheckStep& step : kChecks) {
+  for (const CheckRow& step : kChecks) {
     if (name == step.name) {
-      Check c = step.decide(f);
-      RaiseStartShFailures(&c);
-      return c;
+      return step.decide(f);
     }
   }
   ADD_FAILURE() << "no check " << name;
@@ -171,7 +169,7 @@ Check Decide(const Facts& f, std::string_view name) {
 
 TEST(VerdictsTest, AHealthyRecordHasNoProblem) {
   Record r;
-  for (const CheckStep& step : kChecks) {
+  for (const CheckRow& step : kChecks) {
     const Check c = Decide(r.f, step.name);
     EXPECT_EQ(c.verdict(), Verdict::kOk) << step.name << ": " << (c.findings.empty() ? "" : c.findings.back().text);
   }
@@ -208,12 +206,21 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     r.Run(kManage, {"list", "dhcpservers"}, v.dhcpservers);
     r.f.services = {{"VBoxDrv", ServiceState::kNotInstalled}, {"VBoxSup", ServiceState::kNotInstalled}};
     r.f.services[v.driver] = ServiceState::kRunning;
-    for (const CheckStep& step : kChecks) {
+    for (const CheckRow& step : kChecks) {
       const Check c = Decide(r.f, step.name);
       EXPECT_EQ(c.verdict(), Verdict::kOk)
           << v.version << " " << step.name << ": " << (c.findings.empty() ? "" : c.findings.back().text);
     }
   }
+}
+
+// A finding's text that says start.sh will fail: such a finding must be a
+// FAIL, its verdict set where it is made.
+bool SaysStartShFails(std::string_view text) {
+  for (std::string_view says : {"start.sh fails", "start.sh will fail", "start.sh does not find", "start.sh stops"}) {
+    if (text.find(says) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 struct Cause {
@@ -782,7 +789,7 @@ TEST_P(CauseTest, NamedWithItsFix) {
   EXPECT_NE(finding->text.find(cause.text), std::string::npos) << finding->text;
   EXPECT_NE(finding->fix.find(cause.fix), std::string::npos) << finding->fix;
   // Nothing the doctor advises removes a machine or its disk.
-  for (const CheckStep& step : kChecks) {
+  for (const CheckRow& step : kChecks) {
     for (const Finding& f : Decide(r.f, step.name).findings) {
       EXPECT_EQ(f.fix.find(" rm "), std::string::npos) << f.fix;
       // unregistervm alone keeps the files; with --delete it removes them.
@@ -790,7 +797,7 @@ TEST_P(CauseTest, NamedWithItsFix) {
       if (f.verdict != Verdict::kOk) {
         EXPECT_FALSE(f.fix.empty()) << f.id;
       }
-      if (f.verdict == Verdict::kWarn) {
+      if (f.verdict != Verdict::kFail) {
         EXPECT_FALSE(SaysStartShFails(f.text)) << f.text;
       }
     }
@@ -802,17 +809,6 @@ INSTANTIATE_TEST_SUITE_P(Causes, CauseTest, ::testing::ValuesIn(kCauses), [](con
   for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 });
-
-TEST(VerdictsTest, AWarningThatSaysStartShFailsIsAFail) {
-  Check c{"X", {}, {}};
-  c.Warn("x.a", "the adapter is gone: start.sh fails", "f");
-  c.Warn("x.b", "slow, but start.sh runs", "f");
-  RaiseStartShFailures(&c);
-  EXPECT_EQ(c.findings[0].verdict, Verdict::kFail);
-  EXPECT_EQ(c.findings[1].verdict, Verdict::kWarn);
-  EXPECT_TRUE(SaysStartShFails("so start.sh does not find it"));
-  EXPECT_FALSE(SaysStartShFails("docker commands fail"));
-}
 
 TEST(VerdictsTest, TheVerdictsAskOnlyWhatTheRecordHolds) {
   // Without the programs' answers, nothing is made up: the checks say they
