@@ -440,24 +440,24 @@ TEST(MachinePathsTest, RecordedPathsComparedWithTheStorage) {
       {"doubled separators in the storage path", "D:\\dt\\data\\storage", "D:/dt//data/storage", 0},
   };
   for (const Case& c : cases) {
-    auto [paths, err] = MachinePaths(MachineJson(c.recorded));
+    auto [record, err] = ReadMachineRecord(MachineJson(c.recorded));
     ASSERT_FALSE(err) << c.name;
-    ASSERT_EQ(paths.size(), 4u) << c.name;
-    EXPECT_EQ(MovedPaths(paths, c.storage).size(), c.moved) << c.name;
+    ASSERT_EQ(record.Paths.size(), 4u) << c.name;
+    EXPECT_EQ(MovedPaths(record.Paths, c.storage).size(), c.moved) << c.name;
   }
 }
 
 TEST(MachinePathsTest, KeysAndBrokenFiles) {
-  auto [paths, err] = MachinePaths(MachineJson("E:\\s"));
+  auto [record, err] = ReadMachineRecord(MachineJson("E:\\s"));
   ASSERT_FALSE(err);
   std::vector<std::string> keys;
-  for (const auto& p : paths) keys.push_back(p.Key + "=" + p.Value);
+  for (const auto& p : record.Paths) keys.push_back(p.Key + "=" + p.Value);
   EXPECT_EQ(keys, (std::vector<std::string>{"Driver.StorePath=E:\\s", "HostOptions.AuthOptions.StorePath=E:\\s\\machines\\default",
                                             "HostOptions.AuthOptions.CaCertPath=E:\\s\\certs\\ca.pem",
                                             "HostOptions.AuthOptions.CertDir=E:\\s\\certs"}));
-  EXPECT_TRUE(MachinePaths("{not json").err);
-  EXPECT_TRUE(MachinePaths("[]").err);
-  EXPECT_TRUE(MachinePaths(R"({"Driver": 5, "HostOptions": {"AuthOptions": {"CertDir": 1}}})").value.empty());
+  EXPECT_TRUE(ReadMachineRecord("{not json").err);
+  EXPECT_TRUE(ReadMachineRecord("[]").err);
+  EXPECT_TRUE(ReadMachineRecord(R"({"Driver": 5, "HostOptions": {"AuthOptions": {"CertDir": 1}}})").value.Paths.empty());
 }
 
 TEST(NoProxyTest, Coverage) {

@@ -16,6 +16,7 @@
 
 #include "doctor/adapters.h"
 #include "doctor/cpu.h"
+#include "doctor/machine_record.h"
 #include "doctor/service.h"
 #include "doctor/volume.h"
 #include "toolbox/machine_settings.h"
@@ -56,6 +57,11 @@ struct Facts {
   // By path as the doctor built it.
   std::map<std::string, FileFact> files;
   std::vector<ProgramRun> runs;
+  // The machine's config.json, read once and parsed once (TakeMachineConfig,
+  // views.h): its record, or why it could not be read; neither without a
+  // file.
+  std::optional<MachineRecord> machine;
+  std::string machine_error;
   // HKEY_LOCAL_MACHINE values, by "KEY\name".
   std::map<std::string, std::string> registry_texts;
   std::map<std::string, std::uint32_t> registry_numbers;

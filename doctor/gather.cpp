@@ -96,7 +96,11 @@ void GatherVirtualBox(const Asking& a, Facts* f) {
   if (auto manage = VBoxManageToAsk(*f)) Run(f, a, *manage, {"--version"});
 }
 
-void GatherMachineConfig(Facts* f) { Read(f, MachineConfigPath(*f)); }
+void GatherMachineConfig(Facts* f) {
+  if (f->machine || !f->machine_error.empty()) return;  // read and parsed already
+  Read(f, MachineConfigPath(*f));
+  TakeMachineConfig(f);
+}
 
 void GatherProcessor(Facts* f) {
   f->hypervisor = HypervisorPresent();

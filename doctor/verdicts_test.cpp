@@ -137,11 +137,16 @@ struct Record {
     Run(kDockerMachine, {"--storage-path", "D:/dt/data/storage", "status", "default"}, "Running");
   }
 
+  // config.json is parsed as the gathering parses it.
   void File(const std::string& path, std::optional<std::string> bytes = std::nullopt) {
     f.files[path] = FileFact{true, false, std::move(bytes), {}};
+    TakeMachineConfig(&f);
   }
   void Folder(const std::string& path) { f.files[path] = FileFact{false, true, std::nullopt, {}}; }
-  void Remove(const std::string& path) { f.files.erase(path); }
+  void Remove(const std::string& path) {
+    f.files.erase(path);
+    TakeMachineConfig(&f);
+  }
   void Run(const std::string& program, std::vector<std::string> args, std::string out, std::string failure = "") {
     for (ProgramRun& r : f.runs) {
       if (r.program == program && r.args == args) {

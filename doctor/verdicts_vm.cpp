@@ -96,17 +96,12 @@ Check CheckDockerMachine(const Facts& f) {
     }
     return c;
   }
-  const std::string* json = f.Bytes(config);
-  const FileFact* file = f.File(config);
-  auto [paths, perr] = json == nullptr
-                           ? nomadkit::Result<std::vector<RecordedPath>>{{}, nomadkit::Error(file->read_error)}
-                           : MachinePaths(*json);
-  if (perr) {
-    c.Warn("machine.config-unreadable", "the machine's config.json cannot be read: " + perr.message(),
+  if (!Machine(f)) {
+    c.Warn("machine.config-unreadable", "the machine's config.json cannot be read: " + f.machine_error,
            "Restore " + config + " from a backup; the machine's disk beside it is untouched.");
     return c;
   }
-  const std::vector<RecordedPath> moved = MovedPaths(paths, StoragePath(f));
+  const std::vector<RecordedPath> moved = MovedPaths(Machine(f)->Paths, StoragePath(f));
   if (!moved.empty()) {
     c.Fail("machine.moved",
            "the machine \"" + name + "\" was created in another place (" + moved.front().Value +

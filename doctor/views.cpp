@@ -42,16 +42,28 @@ std::vector<std::string> CertificatePaths(const Facts& f) {
           PathJoin({MachineDir(f), "server.pem"})};
 }
 
-std::optional<MachineRecord> Machine(const Facts& f) {
-  const std::string* json = f.Bytes(MachineConfigPath(f));
-  if (json == nullptr) return std::nullopt;
-  auto [record, err] = ReadMachineRecord(*json);
-  if (err) return std::nullopt;
-  return record;
+void TakeMachineConfig(Facts* f) {
+  f->machine.reset();
+  f->machine_error.clear();
+  const std::string path = MachineConfigPath(*f);
+  const FileFact* file = f->File(path);
+  if (file == nullptr || !file->file) return;
+  if (!file->bytes) {
+    f->machine_error = file->read_error;
+    return;
+  }
+  auto [record, err] = ReadMachineRecord(*file->bytes);
+  if (err) {
+    f->machine_error = err.message();
+  } else {
+    f->machine = std::move(record);
+  }
 }
 
+const std::optional<MachineRecord>& Machine(const Facts& f) { return f.machine; }
+
 std::string VmName(const Facts& f) {
-  auto m = Machine(f);
+  const auto& m = Machine(f);
   return m && !m->MachineName.empty() ? m->MachineName : f.settings.Machine.Name;
 }
 

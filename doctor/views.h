@@ -36,8 +36,11 @@ std::string CachedIsoPath(const Facts& f);        // data\storage\cache\boot2doc
 std::string AppIsoPath(const Facts& f);           // app\boot2docker.iso
 std::vector<std::string> CertificatePaths(const Facts& f);  // ca.pem, cert.pem, server.pem
 
-// The machine's config.json as read; nullopt when it is missing or unreadable.
-std::optional<MachineRecord> Machine(const Facts& f);
+// Parses the machine's config.json as read into f->machine, or its error
+// into f->machine_error; clears both without the file.
+void TakeMachineConfig(Facts* f);
+// The machine's config.json as parsed; nullopt when it is missing or unreadable.
+const std::optional<MachineRecord>& Machine(const Facts& f);
 // The VirtualBox machine's name: the recorded one, else the machine's.
 std::string VmName(const Facts& f);
 
