@@ -101,8 +101,9 @@ inline constexpr char kDeviceGuardKey[] = "SYSTEM\\CurrentControlSet\\Control\\D
 inline constexpr char kMemoryIntegrityKey[] =
     "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity";
 // VirtualBox's support driver: VBoxDrv up to 6.1.32, VBoxSup from 6.1.34
-// on; and the host-only adapters' driver.
+// on; and the host-only adapters' driver: VBoxNetAdp6 (NDIS6) from 5.2 on,
+// VBoxNetAdp (NDIS5) where the installer chose the old one.
 inline constexpr const char* kVirtualBoxDrivers[] = {"VBoxSup", "VBoxDrv"};
-inline constexpr char kHostOnlyDriver[] = "VBoxNetAdp";
+inline constexpr const char* kHostOnlyDrivers[] = {"VBoxNetAdp6", "VBoxNetAdp"};
 
 }  // namespace doctor

@@ -157,6 +157,7 @@ void GatherHostNetwork(const Asking& a, Facts* f) {
   GatherMachineConfig(f);
   f->adapters = ListAdapters();
   if (auto manage = VBoxManageToAsk(*f)) {
+    for (const char* driver : kHostOnlyDrivers) f->services[driver] = QueryServiceState(driver);
     Run(f, a, *manage, {"list", "hostonlyifs"});
     Run(f, a, *manage, {"list", "dhcpservers"});
     if (f->IsFile(MachineConfigPath(*f))) {

@@ -191,6 +191,24 @@ Check CheckHostNetwork(const Facts& f) {
   }
   const Ipv4Net mine = recorded ? *recorded : *net;
 
+  // docker-machine creates the machine's adapter through this driver;
+  // stopped, the creation fails ("Querying NetCfgInstanceId failed", "The
+  // host-only adapter we just created is not visible").
+  bool adapter_driver_runs = false;
+  std::string stopped_driver;
+  for (const char* driver : kHostOnlyDrivers) {
+    adapter_driver_runs = adapter_driver_runs || f.Service(driver) == ServiceState::kRunning;
+    if (stopped_driver.empty() && f.Service(driver) == ServiceState::kStopped) stopped_driver = driver;
+  }
+  if (!adapter_driver_runs && !stopped_driver.empty()) {
+    c.Fail("network.adapter-driver-stopped",
+           "VirtualBox's host-only adapter driver " + stopped_driver +
+               " is not running: the host-only adapters do not work, and docker-machine cannot create one "
+               "(\"Querying NetCfgInstanceId failed\")",
+           "Start it as administrator: sc.exe start " + stopped_driver +
+               "; if it does not start, repair VirtualBox's installation (its installer run as administrator), "
+               "then restart Windows.");
+  }
   const ProgramRun* list = VBoxAnswer(f, {"list", "hostonlyifs"});
   if (list != nullptr && !list->ok()) {
     c.Warn("network.list-failed", "VBoxManage list hostonlyifs failed: " + list->failure,

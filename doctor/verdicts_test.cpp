@@ -685,6 +685,36 @@ const Cause kCauses[] = {
        r.Run(kManage, {"list", "dhcpservers"}, t);
      },
      "Host network", "network.dhcp-range", Verdict::kWarn, "outside the network 192.168.99.0/24", "dhcpserver remove"},
+    {"the host-only adapter driver stopped",
+     [](Record& r) {
+       r.f.services["VBoxNetAdp6"] = ServiceState::kStopped;
+       r.f.services["VBoxNetAdp"] = ServiceState::kNotInstalled;
+     },
+     "Host network", "network.adapter-driver-stopped", Verdict::kFail,
+     "VBoxNetAdp6 is not running: the host-only adapters do not work", "sc.exe start VBoxNetAdp6"},
+    {"an old NDIS5 adapter driver left stopped beside the running NDIS6 one",
+     [](Record& r) {
+       r.f.services["VBoxNetAdp6"] = ServiceState::kRunning;
+       r.f.services["VBoxNetAdp"] = ServiceState::kStopped;
+     },
+     "Host network", "network.ready", Verdict::kOk, "is ready for it", ""},
+    {"the machine shares only C:\\Users, the root folder is on D:",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo() + "SharedFolderNameMachineMapping1=\"c/Users\"\r\n"
+                            "SharedFolderPathMachineMapping1=\"\\\\\\\\?\\\\c:\\\\Users\"\r\n");
+     },
+     "VirtualBox VM", "vm.shared-folders", Verdict::kWarn,
+     "the machine shares only c:\\Users, not D:\\dt: docker's bind mounts of folders there come up empty",
+     "sharedfolder add \"default\" --name \"d/dt\" --hostpath \"D:\\dt\" --automount"},
+    {"a root folder below the shared C:\\Users",
+     [](Record& r) {
+       r.f.root.RootPath = "C:\\Users\\ann\\dt";
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo() + "SharedFolderNameMachineMapping1=\"c/Users\"\r\n"
+                            "SharedFolderPathMachineMapping1=\"\\\\\\\\?\\\\c:\\\\Users\"\r\n");
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine", ""},
     {"VirtualBox no longer knows the machine",
      [](Record& r) {
        r.Run(kManage, {"list", "vms"}, "\"boot2docker-vm\" {0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c}\r\n");

@@ -1,6 +1,7 @@
 // The Docker machine itself: docker-machine's view of it, the VirtualBox
 // machine behind it, and its TLS certificates.
 #include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "doctor/certificate.h"
@@ -363,6 +364,30 @@ Check CheckVirtualBoxVm(const Facts& f) {
                ? "Close the machine's window in VirtualBox Manager, then start again."
                : "End the VBoxHeadless.exe that holds it (Task Manager, Details), or restart Windows.");
     return c;
+  }
+  // Boot2Docker mounts the machine's shared folders; docker's bind mounts
+  // of other folders come up empty inside it.
+  std::vector<std::string> shared;
+  for (const auto& [key, path] : values) {
+    if (!key.starts_with("SharedFolderPathMachineMapping")) continue;
+    std::string host = path;
+    if (host.starts_with("\\\\?\\")) host.erase(0, 4);
+    shared.push_back(host);
+  }
+  const std::string& root = f.root.RootPath;
+  if (!shared.empty() && std::none_of(shared.begin(), shared.end(), [&](const std::string& s) {
+        return IsWithin(root, s);
+      })) {
+    std::string name;
+    for (char ch : root.substr(0, 1)) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string rest = root.size() > 3 ? root.substr(3) : std::string();
+    for (char& ch : rest) ch = ch == '\\' ? '/' : ch;
+    name += rest.empty() ? "" : "/" + rest;
+    c.Warn("vm.shared-folders",
+           "the machine shares only " + shared.front() + (shared.size() > 1 ? " and others" : "") + ", not " + root +
+               ": docker's bind mounts of folders there come up empty",
+           "While the machine is stopped, share the root folder too: " + Quote(*manage) + " sharedfolder add " +
+               Quote(vm) + " --name " + Quote(name) + " --hostpath " + Quote(root) + " --automount");
   }
   if (state == "gurumeditation") {
     c.Fail("vm.guru-meditation",
