@@ -542,6 +542,10 @@ std::vector<Case> Cases() {
      Dm::kStandIn,
      {{"VirtualBox VM", "FAIL", "VirtualBox already has a machine named \"default\""}},
      {"app.machine.name in quayshell.yml"}},
+    {"a root folder beyond the ANSI code page", nullptr, VBox::kMsi, {}, {}, Dm::kStandIn,
+     {{"Root folder", GetACP() == CP_UTF8 ? "warn" : "FAIL",
+       GetACP() == CP_UTF8 ? "letters beyond ASCII" : "cannot write: docker-machine cannot read the machine's certificates"}},
+     {}, {}, false, false, "\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F"},
     {"no docker.exe", [](Root& r) { std::filesystem::remove(FsPath(r.At("app\\docker.exe"))); }, VBox::kMsi, {}, {},
      Dm::kStandIn, {{"Layout", "warn", "docker.exe is missing"}}, {"Copy docker.exe from Docker Toolbox"}},
     {"moved machine",
@@ -755,6 +759,51 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
     EXPECT_EQ(run.status, fails ? 1u : 0u) << run.out;
     // The summary comes last, after every check's line.
     EXPECT_LT(run.out.find("  Certificates  "), run.out.rfind("\n\n")) << run.out;
+  }
+}
+
+// The doctor's verdict on host-only adapters Windows no longer lists is the
+// real docker-machine's: two of them (both 0.0.0.0) stop its create before
+// anything is made, one alone lets it pass.
+TEST(DoctorE2e, AdaptersWindowsNoLongerListsAsTheRealDockerMachineJudgesThem) {
+  const std::string real = RealDockerMachine();
+  if (real.empty()) GTEST_SKIP() << "no docker-machine.exe in /work/shared/tools/docker-machine";
+  const std::string absent = doctor::testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses;
+  std::string second = absent.substr(absent.find("Name:            VirtualBox Host-Only Ethernet Adapter #3"));
+  for (size_t at; (at = second.find("#3")) != std::string::npos;) second.replace(at, 2, "#4");
+  const struct {
+    const char* name;
+    std::string hostonlyifs;
+    bool refused;
+  } cases[] = {{"two absent", absent + second, true}, {"one absent", absent, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Root root(Slug(c.name));
+    root.AddApp();
+    WriteFile(root.At("app\\docker.exe"), "MZ");
+    std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+    const std::string answers = Join(root.dir(), "answers");
+    WriteFile(Join(answers, "--version.out"), "6.1.26r145957\r\n");
+    WriteFile(Join(answers, "list hostonlyifs.out"), c.hostonlyifs);
+    WriteFile(Join(answers, "list vms.out"), "");
+    const std::string dir = AddVirtualBox(root);
+    const Env env = {{"VBOX_MSI_INSTALL_PATH", dir}, {"VBOXMANAGE_STANDIN_ANSWERS", answers}};
+    const std::string line = VerdictLine(RunDoctor(root, env).out, "Host network");
+    EXPECT_EQ(Verdict(line), c.refused ? "FAIL" : "ok") << line;
+    // An image in the cache, so that the create asks nobody online.
+    std::string iso(0x8800, '\0');
+    const std::string label = "Boot2Docker-v19.03.1";
+    iso.replace(0x8028, 32, label + std::string(32 - label.size(), ' '));
+    WriteFile(root.At(kStore + "\\cache\\boot2docker.iso"), iso);
+    Env create = env;
+    create.insert(create.end(), {{"MACHINE_STORAGE_PATH", root.At(kStore)},
+                                 {"VIRTUALBOX_NO_VTX_CHECK", "1"},
+                                 {"MACHINE_BUGSNAG_API_TOKEN", "no-report"},
+                                 {"HTTP_PROXY", kClosedProxy},
+                                 {"HTTPS_PROXY", kClosedProxy}});
+    const DoctorRun created = RunProgram(root, real, create, "create -d virtualbox default");
+    EXPECT_EQ(created.out.find("host-only adapters with the same IP") != std::string::npos, c.refused) << created.out;
+    EXPECT_EQ(created.out.find("Error with pre-create check") != std::string::npos, c.refused) << created.out;
   }
 }
 
