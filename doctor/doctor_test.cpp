@@ -7,8 +7,10 @@
 
 #include "doctor/certificate.h"
 #include "doctor/testdata/certificates.h"
+#include "doctor/testdata/vbox_formats.h"
 #include "doctor/cidr.h"
 #include "doctor/config_hints.h"
+#include "doctor/dhcpservers.h"
 #include "doctor/hostonlyifs.h"
 #include "doctor/machine_paths.h"
 #include "doctor/machine_record.h"
@@ -17,9 +19,12 @@
 #include "doctor/report.h"
 #include "doctor/vbox_log.h"
 #include "doctor/vbox_output.h"
+#include "doctor/views.h"
 
 namespace doctor {
 namespace {
+
+namespace vbox = testdata::vbox;
 
 TEST(CidrTest, Parse) {
   struct Case {
@@ -129,6 +134,52 @@ TEST(HostOnlyIfsTest, DuplicatesStatusAndALastBlockWithoutAnEmptyLine) {
   EXPECT_EQ(one[0].IPAddress, "10.0.0.1");
 }
 
+// Every version's list as VBoxManage writes it: two adapters, each block
+// ending with its VBoxNetworkName; an adapter Windows no longer lists reads
+// 0.0.0.0 with the status Unknown.
+TEST(HostOnlyIfsTest, EveryVersionsOwnOutput) {
+  for (const char* text : {vbox::kListHostonlyifs52, vbox::kListHostonlyifs60, vbox::kListHostonlyifs61,
+                           vbox::kListHostonlyifs70}) {
+    auto ifs = ParseHostOnlyIfs(text);
+    ASSERT_EQ(ifs.size(), 2u) << text;
+    EXPECT_EQ(ifs[1].Name, "VirtualBox Host-Only Ethernet Adapter #2");
+    EXPECT_EQ(ifs[1].IPAddress, "192.168.99.1");
+    EXPECT_EQ(ifs[1].Status, "Up");
+    EXPECT_EQ(ifs[1].NetworkName, "HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2");
+    EXPECT_FALSE(AbsentFromWindows(ifs[1]));
+  }
+  // Translated labels are read by their place in the block.
+  auto ru = ParseHostOnlyIfs(vbox::kListHostonlyifs70Ru);
+  ASSERT_EQ(ru.size(), 1u);
+  EXPECT_EQ(ru[0].Name, "VirtualBox Host-Only Ethernet Adapter #2");
+  EXPECT_EQ(ru[0].IPAddress, "192.168.99.1");
+  EXPECT_EQ(ru[0].NetworkMask, "255.255.255.0");
+  EXPECT_EQ(ru[0].NetworkName, "HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2");
+  auto ifs = ParseHostOnlyIfs(vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses);
+  ASSERT_EQ(ifs.size(), 2u);
+  EXPECT_FALSE(AbsentFromWindows(ifs[0]));
+  EXPECT_TRUE(AbsentFromWindows(ifs[1]));
+  EXPECT_EQ(ifs[1].Status, "Unknown");
+}
+
+// Both forms of the list: 6.0's (as 5.2's) and 6.1's with its options.
+TEST(DhcpServersTest, BothForms) {
+  for (const char* text : {vbox::kListDhcpservers60, vbox::kListDhcpservers61}) {
+    auto servers = ParseDhcpServers(text);
+    ASSERT_EQ(servers.size(), 1u) << text;
+    EXPECT_EQ(servers[0].NetworkName, "HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2");
+    EXPECT_EQ(servers[0].IP, "192.168.99.6");
+    EXPECT_EQ(servers[0].NetworkMask, "255.255.255.0");
+    EXPECT_EQ(servers[0].LowerIP, "192.168.99.100");
+    EXPECT_EQ(servers[0].UpperIP, "192.168.99.254");
+    EXPECT_TRUE(servers[0].Enabled);
+  }
+  auto two = ParseDhcpServers(std::string(vbox::kListDhcpservers61) + "\r\n" + vbox::kListDhcpservers60);
+  ASSERT_EQ(two.size(), 2u);
+  EXPECT_EQ(two[1].LowerIP, "192.168.99.100");
+  EXPECT_TRUE(ParseDhcpServers("").empty());
+}
+
 TEST(VBoxOutputTest, Version) {
   struct Case {
     const char* out;
@@ -146,6 +197,31 @@ TEST(VBoxOutputTest, Version) {
     EXPECT_EQ(v->minor, c.minor);
     EXPECT_EQ(v->text, c.text);
   }
+  const struct {
+    const char* out;
+    int major, minor, patch;
+    const char* text;
+  } real[] = {
+      {vbox::kVersion52, 5, 2, 44, "5.2.44r139111"},
+      {vbox::kVersion60, 6, 0, 24, "6.0.24r139119"},
+      {vbox::kVersion61, 6, 1, 26, "6.1.26r145957"},
+      {vbox::kVersion61Ose, 6, 1, 26, "6.1.26_OSEr145957"},
+      {vbox::kVersion61Debian, 6, 1, 38, "6.1.38_Debianr153438"},
+      {vbox::kVersion70Beta, 7, 0, 0, "7.0.0_BETA1r153351"},
+      {vbox::kVersion70, 7, 0, 10, "7.0.10r158379"},
+  };
+  for (const auto& c : real) {
+    auto v = ParseVBoxVersion(c.out);
+    ASSERT_TRUE(v) << c.out;
+    EXPECT_EQ(v->major * 10000 + v->minor * 100 + v->patch, c.major * 10000 + c.minor * 100 + c.patch) << c.out;
+    EXPECT_EQ(v->text, c.text);
+  }
+  // The support driver's service was renamed in 6.1.34.
+  EXPECT_EQ(SupportDriverOf(ParseVBoxVersion("6.1.32r149290")), "VBoxDrv");
+  EXPECT_EQ(SupportDriverOf(ParseVBoxVersion("6.1.34r150636")), "VBoxSup");
+  EXPECT_EQ(SupportDriverOf(ParseVBoxVersion(vbox::kVersion52)), "VBoxDrv");
+  EXPECT_EQ(SupportDriverOf(ParseVBoxVersion(vbox::kVersion70)), "VBoxSup");
+  EXPECT_EQ(SupportDriverOf(std::nullopt), "");
   EXPECT_FALSE(ParseVBoxVersion("VBoxManage: error: unknown\n"));
   EXPECT_FALSE(ParseVBoxVersion(""));
 }
@@ -162,6 +238,34 @@ TEST(VBoxOutputTest, VmList) {
   EXPECT_EQ(vms[1].name, "<inaccessible>");
   EXPECT_EQ(vms[2].name, "a \"quoted\" name");
   EXPECT_TRUE(ParseVmList("").empty());
+  // A machine VirtualBox cannot read, in 6.1 and in 7.0's Russian.
+  for (const char* text : {vbox::kListVms61, vbox::kListVms70Ru}) {
+    auto listed = ParseVmList(text);
+    ASSERT_EQ(listed.size(), 2u) << text;
+    EXPECT_FALSE(listed[0].inaccessible);
+    EXPECT_TRUE(listed[1].inaccessible);
+    EXPECT_EQ(listed[1].uuid, "0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c");
+  }
+}
+
+TEST(VBoxOutputTest, RealShowVmInfoAndSettingsFile) {
+  auto v = ParseMachineReadable(vbox::kShowvminfoMachinereadable61);
+  EXPECT_EQ(v["CfgFile"], "D:\\dt\\data\\storage\\machines\\default\\default\\default.vbox");
+  EXPECT_EQ(v["LogFldr"], "D:\\dt\\data\\storage\\machines\\default\\default\\Logs");
+  EXPECT_EQ(v["VMState"], "poweroff");
+  EXPECT_EQ(v["memory"], "1024");
+  // Medium paths are written without escapes.
+  EXPECT_EQ(v["SATA-1-0"], "D:\\dt\\data\\storage\\machines\\default\\disk.vmdk");
+  EXPECT_EQ(ParseMachineReadable(vbox::kShowvminfoMachinereadableInaccessible61)["name"], "<inaccessible>");
+  EXPECT_EQ(LabelledValue("Name:            <inaccessible!>\r\nUUID:            0b3c\r\n"
+                          "Config file:     E:\\dt\\a.vbox  \r\nAccess error details:\r\n",
+                          "Config file:"),
+            "E:\\dt\\a.vbox");
+  EXPECT_EQ(LabelledValue("UUID: x\n", "Config file:"), "");
+  EXPECT_EQ(VboxFileUuid("<?xml version=\"1.0\"?>\n<VirtualBox xmlns=\"http://www.virtualbox.org/\" version=\"1.16-windows\">\n"
+                         "  <Machine uuid=\"{5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\" name=\"default\" OSType=\"Linux26_64\">\n"),
+            "5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11");
+  EXPECT_EQ(VboxFileUuid("<VirtualBox><MachineRegistry/>"), "");
 }
 
 TEST(VBoxOutputTest, MachineReadable) {
@@ -198,18 +302,62 @@ TEST(VBoxLogTest, LastErrorLines) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "VMSetError: VT-x is not available");
   EXPECT_EQ(lines[1], "Power up failed (vrc=VERR_VMX_NO_VMX, rc=E_FAIL (0X80004005))");
-  EXPECT_EQ(ClassifyStartFailure(LastErrorLines(log), {}), StartFailure::kVirtualization);
   EXPECT_TRUE(LastErrorLines("00:00:00.1 VirtualBox VM 6.1\n00:00:05.0 Changing the VM state from 'RUNNING' to 'POWERING_OFF'\n").empty());
-  // The hardening log's lines begin with the process and thread ids.
-  auto hardening = LastErrorLines("1a2c.3d4: supR3HardenedWinFindAdversaries: 0x0\n1a2c.3d4: Error -5640 in supR3HardenedWinReSpawn! (enmWhat=3)\n");
-  ASSERT_EQ(hardening.size(), 1u);
-  EXPECT_EQ(hardening[0], "Error -5640 in supR3HardenedWinReSpawn! (enmWhat=3)");
-  EXPECT_EQ(ClassifyStartFailure({}, hardening), StartFailure::kHardening);
-  EXPECT_EQ(ClassifyStartFailure({"Power up failed (vrc=VERR_SUPDRV_COMPONENT_NOT_FOUND, rc=E_FAIL)"}, {}),
-            StartFailure::kDriver);
-  EXPECT_EQ(ClassifyStartFailure({"Power up failed (vrc=VERR_NEM_NOT_AVAILABLE, rc=E_FAIL)"}, {}),
-            StartFailure::kHypervisor);
-  EXPECT_EQ(ClassifyStartFailure({}, {}), StartFailure::kNone);
+  // The hardening log's lines begin with the process and thread ids; the
+  // explanation after its fatal line has none.
+  auto hardening = LastErrorLines(vbox::kVboxhardening61DriverNotLoaded, 5);
+  ASSERT_EQ(hardening.size(), 3u);
+  EXPECT_EQ(hardening[0], "Error -101 in supR3HardenedWinReSpawn! (enmWhat=3)");
+  EXPECT_EQ(hardening[1], "NtCreateFile(\\Device\\VBoxDrvStub) failed: 0xc0000034 STATUS_OBJECT_NAME_NOT_FOUND (0 retries)");
+  EXPECT_EQ(hardening[2].substr(0, 39), "Driver is probably stuck stopping/start");
+}
+
+// What each log VirtualBox writes on a failed start points at, and the
+// notes of a good start that are no failure.
+TEST(VBoxLogTest, ClassifiedFromTheLogsVirtualBoxWrites) {
+  const struct {
+    const char* name;
+    std::string vbox_log;
+    std::string hardening_log;
+    StartFailure want;
+  } cases[] = {
+      {"VT-x disabled in the BIOS (6.1, NEM tried: no hypervisor partition)", vbox::kVboxLog61VtxDisabled, "",
+       StartFailure::kVirtualization},
+      {"Hyper-V holds VT-x, no Windows Hypervisor Platform (6.1)", vbox::kVboxLog61HypervNoVmx, "",
+       StartFailure::kHyperVNoPlatform},
+      {"Hyper-V's root under 5.2", vbox::kVboxLog52HypervRoot, "", StartFailure::kHyperVRawMode},
+      {"no network filter on the adapter", vbox::kVboxLog61IntnetFltNotFound, "", StartFailure::kNetworkFilter},
+      {"the driver stopped", "", vbox::kVboxhardening61DriverNotLoaded, StartFailure::kDriverStopped},
+      {"a good start's hardening notes", "00:00:00.1 VirtualBox VM 6.1.26\r\n",
+       vbox::kVboxhardening61NonfatalLinesOfAGoodStart, StartFailure::kNone},
+      {"the hardening stopped the process for another reason", "",
+       "1a4.2aa0: Error -5640 in supR3HardenedWinReSpawn! (enmWhat=5)\r\n", StartFailure::kHardening},
+      {"VT-x locked off", "Power up failed (vrc=VERR_VMX_MSR_LOCKING_FAILED, rc=E_FAIL)\r\n", "",
+       StartFailure::kVtxNotEnabled},
+      {"VT-x not switched on", "Power up failed (vrc=VERR_VMX_MSR_VMX_ENABLE_FAILED, rc=E_FAIL)\r\n", "",
+       StartFailure::kVtxNotEnabled},
+      {"VT-x with TXT", "Power up failed (vrc=VERR_VMX_MSR_SMX_VMX_ENABLE_FAILED, rc=E_FAIL)\r\n", "",
+       StartFailure::kVtxWithTxt},
+      {"an unknown processor", "Power up failed (vrc=VERR_UNSUPPORTED_CPU, rc=E_FAIL)\r\n", "",
+       StartFailure::kUnsupportedCpu},
+      {"AMD-V missing, no hypervisor partition",
+       "VMSetError: Not in a hypervisor partition (HVP=0) (VERR_NEM_NOT_AVAILABLE).\r\n"
+       "Power up failed (vrc=VERR_SVM_NO_SVM, rc=E_FAIL)\r\n",
+       "", StartFailure::kVirtualization},
+      {"the driver's component missing", "Power up failed (vrc=VERR_SUPDRV_COMPONENT_NOT_FOUND, rc=E_FAIL)\r\n", "",
+       StartFailure::kDriver},
+      {"NEM alone", "Power up failed (vrc=VERR_NEM_NOT_AVAILABLE, rc=E_FAIL)\r\n", "", StartFailure::kHypervisor},
+      {"nothing", "", "", StartFailure::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassifyStartFailure(c.vbox_log, c.hardening_log), c.want) << c.name;
+  }
+  EXPECT_FALSE(HardeningStopped(vbox::kVboxhardening61NonfatalLinesOfAGoodStart));
+  EXPECT_TRUE(LastErrorLines(vbox::kVboxhardening61NonfatalLinesOfAGoodStart).empty());
+  EXPECT_TRUE(HardeningStopped(vbox::kVboxhardening61DriverNotLoaded));
+  EXPECT_TRUE(PowerUpFailed(vbox::kVboxLog61HypervNoVmx));
+  EXPECT_EQ(AdapterWithoutFilter(vbox::kVboxLog61IntnetFltNotFound), "VirtualBox Host-Only Ethernet Adapter #2");
+  EXPECT_EQ(AdapterWithoutFilter(vbox::kVboxLog61VtxDisabled), "");
 }
 
 TEST(CertificateTest, DatesAndNames) {
@@ -292,24 +440,24 @@ TEST(MachinePathsTest, RecordedPathsComparedWithTheStorage) {
       {"doubled separators in the storage path", "D:\\dt\\data\\storage", "D:/dt//data/storage", 0},
   };
   for (const Case& c : cases) {
-    auto [paths, err] = MachinePaths(MachineJson(c.recorded));
+    auto [record, err] = ReadMachineRecord(MachineJson(c.recorded));
     ASSERT_FALSE(err) << c.name;
-    ASSERT_EQ(paths.size(), 4u) << c.name;
-    EXPECT_EQ(MovedPaths(paths, c.storage).size(), c.moved) << c.name;
+    ASSERT_EQ(record.Paths.size(), 4u) << c.name;
+    EXPECT_EQ(MovedPaths(record.Paths, c.storage).size(), c.moved) << c.name;
   }
 }
 
 TEST(MachinePathsTest, KeysAndBrokenFiles) {
-  auto [paths, err] = MachinePaths(MachineJson("E:\\s"));
+  auto [record, err] = ReadMachineRecord(MachineJson("E:\\s"));
   ASSERT_FALSE(err);
   std::vector<std::string> keys;
-  for (const auto& p : paths) keys.push_back(p.Key + "=" + p.Value);
+  for (const auto& p : record.Paths) keys.push_back(p.Key + "=" + p.Value);
   EXPECT_EQ(keys, (std::vector<std::string>{"Driver.StorePath=E:\\s", "HostOptions.AuthOptions.StorePath=E:\\s\\machines\\default",
                                             "HostOptions.AuthOptions.CaCertPath=E:\\s\\certs\\ca.pem",
                                             "HostOptions.AuthOptions.CertDir=E:\\s\\certs"}));
-  EXPECT_TRUE(MachinePaths("{not json").err);
-  EXPECT_TRUE(MachinePaths("[]").err);
-  EXPECT_TRUE(MachinePaths(R"({"Driver": 5, "HostOptions": {"AuthOptions": {"CertDir": 1}}})").value.empty());
+  EXPECT_TRUE(ReadMachineRecord("{not json").err);
+  EXPECT_TRUE(ReadMachineRecord("[]").err);
+  EXPECT_TRUE(ReadMachineRecord(R"({"Driver": 5, "HostOptions": {"AuthOptions": {"CertDir": 1}}})").value.Paths.empty());
 }
 
 TEST(NoProxyTest, Coverage) {

@@ -16,16 +16,18 @@
 
 #include "doctor/adapters.h"
 #include "doctor/cpu.h"
+#include "doctor/machine_record.h"
 #include "doctor/service.h"
 #include "doctor/volume.h"
 #include "toolbox/machine_settings.h"
+#include "toolbox/virtualbox.h"
 #include "nomadkit/startup/root_reader.h"
 
 namespace doctor {
 
 // What became of one program the doctor ran.
 struct ProgramRun {
-  std::string check;              // the check that asked
+  std::vector<std::string> checks;  // the checks that asked, the first one first
   std::string program;            // its full path
   std::vector<std::string> args;
   std::uint32_t exit_code = 0;
@@ -55,6 +57,11 @@ struct Facts {
   // By path as the doctor built it.
   std::map<std::string, FileFact> files;
   std::vector<ProgramRun> runs;
+  // The machine's config.json, read once and parsed once (TakeMachineConfig,
+  // views.h): its record, or why it could not be read; neither without a
+  // file.
+  std::optional<MachineRecord> machine;
+  std::string machine_error;
   // HKEY_LOCAL_MACHINE values, by "KEY\name".
   std::map<std::string, std::string> registry_texts;
   std::map<std::string, std::uint32_t> registry_numbers;
@@ -65,8 +72,16 @@ struct Facts {
   std::optional<VolumeInfo> volume;
   std::string volume_error;
   Tristate hypervisor = Tristate::kUnknown;  // CPUID's hypervisor bit
+  std::string hypervisor_vendor;             // "Microsoft Hv", "VMwareVMware", ...; empty when unknown
+  Tristate hyperv_root = Tristate::kUnknown; // Hyper-V's root partition rather than a guest
+  std::string processor_vendor;              // "GenuineIntel", "AuthenticAMD"
   Tristate firmware = Tristate::kUnknown;    // virtualization enabled in the firmware
   std::int64_t now = 0;                      // seconds since 1970, UTC
+  // Whether the root folder's and the user profile's paths fit the ANSI
+  // code page, and its number.
+  Tristate root_in_ansi = Tristate::kUnknown;
+  Tristate profile_in_ansi = Tristate::kUnknown;
+  unsigned ansi_code_page = 0;
 
   // Look-ups; nullptr / nullopt / false for what was not gathered.
   std::optional<std::string> Env(std::string_view name) const;
@@ -81,11 +96,14 @@ struct Facts {
 };
 
 // The registry keys and values the doctor reads.
-inline constexpr char kVirtualBoxKey[] = "SOFTWARE\\Oracle\\VirtualBox";
+inline constexpr const char* kVirtualBoxKey = toolbox::kVirtualBoxKey;
 inline constexpr char kDeviceGuardKey[] = "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard";
 inline constexpr char kMemoryIntegrityKey[] =
     "SYSTEM\\CurrentControlSet\\Control\\DeviceGuard\\Scenarios\\HypervisorEnforcedCodeIntegrity";
-// VirtualBox's support driver: VBoxSup from 6.1 on, VBoxDrv before.
+// VirtualBox's support driver: VBoxDrv up to 6.1.32, VBoxSup from 6.1.34
+// on; and the host-only adapters' driver: VBoxNetAdp6 (NDIS6) from 5.2 on,
+// VBoxNetAdp (NDIS5) where the installer chose the old one.
 inline constexpr const char* kVirtualBoxDrivers[] = {"VBoxSup", "VBoxDrv"};
+inline constexpr const char* kHostOnlyDrivers[] = {"VBoxNetAdp6", "VBoxNetAdp"};
 
 }  // namespace doctor

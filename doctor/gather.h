@@ -17,8 +17,23 @@ namespace doctor {
 // shares (the environment's relevant values, the time).
 void GatherRoot(const std::string& root, Facts* f);
 
-// Adds the facts the check of that name (verdicts.h) decides from; what an
-// earlier check gathered is kept and not asked again.
-void GatherFor(std::string_view check, std::chrono::milliseconds time_limit, Facts* f);
+// Who asks, for how long each program may take.
+struct Asking {
+  std::string_view check;  // the check's name, recorded with each program run
+  std::chrono::milliseconds limit;
+};
+
+// The facts each check decides from (checks.h); what an earlier check
+// gathered is kept and not asked again.
+void GatherLayout(const Asking& a, Facts* f);
+void GatherConfiguration(const Asking& a, Facts* f);
+void GatherRootFolder(const Asking& a, Facts* f);
+void GatherVirtualBoxInstallation(const Asking& a, Facts* f);
+void GatherHostNetwork(const Asking& a, Facts* f);
+void GatherProxy(const Asking& a, Facts* f);
+void GatherVirtualization(const Asking& a, Facts* f);
+void GatherDockerMachine(const Asking& a, Facts* f);
+void GatherVirtualBoxVm(const Asking& a, Facts* f);
+void GatherCertificates(const Asking& a, Facts* f);
 
 }  // namespace doctor

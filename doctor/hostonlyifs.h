@@ -12,10 +12,18 @@ struct HostOnlyIf {
   std::string Name;
   std::string IPAddress;
   std::string NetworkMask;
-  std::string Status;  // "Up", "Down"; empty when not given
+  std::string Status;  // "Up", "Down", "Unknown"; empty when not given
+  std::string NetworkName;  // VBoxNetworkName: "HostInterfaceNetworking-" and the name
 };
 
-// Blocks without a Name are skipped; other keys are ignored. Line ends may
+// Whether Windows lists the adapter: VirtualBox reads the addresses and the
+// state from Windows' list of adapters, and writes 0.0.0.0 and "Unknown"
+// for one missing from it (disabled, or its driver gone).
+bool AbsentFromWindows(const HostOnlyIf& h);
+
+// Blocks without a Name are skipped; other keys are ignored. A label the
+// parser does not know is read by its place in the block, as VBoxManage
+// writes a translated one (7.0 with a language installed). Line ends may
 // be CR LF; the last block needs no empty line after it. Adapters that share
 // a name are each kept.
 std::vector<HostOnlyIf> ParseHostOnlyIfs(std::string_view text);

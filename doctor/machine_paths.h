@@ -8,7 +8,6 @@
 #include <string_view>
 #include <vector>
 
-#include "nomadkit/error.h"
 
 namespace doctor {
 
@@ -16,10 +15,6 @@ struct RecordedPath {
   std::string Key;    // "Driver.StorePath", "HostOptions.AuthOptions.CaCertPath", ...
   std::string Value;  // as recorded
 };
-
-// Driver.StorePath and, under HostOptions.AuthOptions, StorePath, CaCertPath
-// and CertDir, those that are present as texts.
-nomadkit::Result<std::vector<RecordedPath>> MachinePaths(std::string_view json);
 
 // Whether path is storage or lies below it, compared as Windows compares
 // paths: regardless of letter case, / and \ alike, trailing separators

@@ -18,6 +18,19 @@ nomadkit::Result<MachineRecord> ReadMachineRecord(std::string_view json) {
     auto it = obj.find(key);
     if (it != obj.end() && it->is_string()) *out = it->get<std::string>();
   };
+  auto path = [&](const Json& obj, const char* key, const std::string& name) {
+    if (!obj.is_object()) return;
+    auto it = obj.find(key);
+    if (it != obj.end() && it->is_string()) r.Paths.push_back({name, it->get<std::string>()});
+  };
+  if (auto d = doc.find("Driver"); d != doc.end()) path(*d, "StorePath", "Driver.StorePath");
+  if (auto h = doc.find("HostOptions"); h != doc.end() && h->is_object()) {
+    if (auto a = h->find("AuthOptions"); a != h->end()) {
+      for (const char* key : {"StorePath", "CaCertPath", "CertDir"}) {
+        path(*a, key, std::string("HostOptions.AuthOptions.") + key);
+      }
+    }
+  }
   if (auto d = doc.find("Driver"); d != doc.end()) {
     text(*d, "MachineName", &r.MachineName);
     text(*d, "HostOnlyCIDR", &r.HostOnlyCIDR);

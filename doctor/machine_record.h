@@ -1,5 +1,5 @@
 // What a Docker machine's config.json (data\storage\machines\NAME\config.json)
-// records beyond its paths: the VirtualBox machine's name, its host-only
+// records: the paths of its creation, the VirtualBox machine's name, its host-only
 // network, its last address and the environment its Docker engine was given
 // (start.sh passes HTTP_PROXY, HTTPS_PROXY and NO_PROXY there as
 // --engine-env at creation).
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doctor/machine_paths.h"
 #include "nomadkit/error.h"
 
 namespace doctor {
@@ -18,8 +19,12 @@ struct MachineRecord {
   std::string HostOnlyCIDR;  // Driver.HostOnlyCIDR: "192.168.99.1/24"
   std::string IPAddress;     // Driver.IPAddress: the address of its last start
   std::vector<std::string> EngineEnv;  // HostOptions.EngineOptions.Env: "NAME=value"
+  // Driver.StorePath and, under HostOptions.AuthOptions, StorePath,
+  // CaCertPath and CertDir, those that are present as texts.
+  std::vector<RecordedPath> Paths;
 };
 
+// The one reader of config.json; an error for a file that is no JSON object.
 nomadkit::Result<MachineRecord> ReadMachineRecord(std::string_view json);
 
 // The value of NAME (any letter case) in a list of "NAME=value" entries;

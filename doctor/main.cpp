@@ -8,17 +8,17 @@
 //   quayshell-doctor.exe --json     the same as one JSON document
 //
 // Exit status: 0 when no check failed, 1 when one did, 2 on Ctrl+C.
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "doctor/checks.h"
 #include "doctor/console.h"
 #include "doctor/facts.h"
-#include "doctor/gather.h"
 #include "doctor/report.h"
-#include "doctor/verdicts.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/interrupt.h"
 #include "nomadkit/console/window.h"
@@ -58,7 +58,7 @@ class Masker {
 std::vector<CommandLog> CommandsOf(const Facts& f, std::string_view check, const Masker& mask) {
   std::vector<CommandLog> out;
   for (const ProgramRun& run : f.runs) {
-    if (run.check != check) continue;
+    if (std::find(run.checks.begin(), run.checks.end(), check) == run.checks.end()) continue;
     std::string command = run.program;
     for (const std::string& a : run.args) command += " " + a;
     std::string answer = run.failure.empty() ? "exit status 0" : run.failure;
@@ -106,15 +106,14 @@ int Main(int argc, char** argv) {
   if (!json) WriteOut(FormatHeading(report));
   // Each check is written as it finishes: one may wait for a program up to
   // its time limit.
-  for (const CheckStep& step : kChecks) {
-    GatherFor(step.name, kTimeLimit, &facts);
-    Check check = step.decide(facts);
-    RaiseStartShFailures(&check);
+  for (const CheckRow& row : kChecks) {
+    row.gather({row.name, kTimeLimit}, &facts);
+    Check check = row.decide(facts);
     for (Finding& finding : check.findings) {
       finding.text = mask(finding.text);
       finding.fix = mask(finding.fix);
     }
-    if (verbose) check.commands = CommandsOf(facts, step.name, mask);
+    if (verbose) check.commands = CommandsOf(facts, row.name, mask);
     if (!json) WriteOut(FormatCheckLine(check));
     report.checks.push_back(std::move(check));
   }

@@ -1,5 +1,7 @@
 #include "doctor/vbox_output.h"
 
+#include <algorithm>
+
 namespace doctor {
 namespace {
 
@@ -59,6 +61,10 @@ std::optional<VBoxVersion> ParseVBoxVersion(std::string_view out) {
     rest.remove_prefix(1);
     v.minor = TakeNumber(&rest);
     if (v.minor < 0) continue;
+    if (!rest.empty() && rest.front() == '.') {
+      rest.remove_prefix(1);
+      v.patch = std::max(0, TakeNumber(&rest));
+    }
     v.text = std::string(line);
     found = v;
   }
@@ -75,8 +81,10 @@ std::vector<RegisteredVm> ParseVmList(std::string_view out) {
         line[brace - 1] != '"' || line.back() != '}') {
       continue;
     }
-    vms.push_back({std::string(line.substr(1, brace - 2)),
-                   std::string(line.substr(brace + 2, line.size() - brace - 3))});
+    RegisteredVm vm{std::string(line.substr(1, brace - 2)),
+                    std::string(line.substr(brace + 2, line.size() - brace - 3)), false};
+    vm.inaccessible = vm.name.size() > 2 && vm.name.front() == '<' && vm.name.back() == '>';
+    vms.push_back(std::move(vm));
   }
   return vms;
 }
@@ -102,6 +110,30 @@ std::map<std::string, std::string> ParseMachineReadable(std::string_view out) {
     }
   }
   return values;
+}
+
+std::string LabelledValue(std::string_view out, std::string_view label) {
+  for (std::string_view line : TextLines(out)) {
+    if (!line.starts_with(label)) continue;
+    line.remove_prefix(label.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return std::string(line);
+  }
+  return "";
+}
+
+std::string VboxFileUuid(std::string_view xml) {
+  const std::size_t machine = xml.find("<Machine ");
+  if (machine == std::string_view::npos) return "";
+  const std::size_t end = xml.find('>', machine);
+  const std::string_view tag = xml.substr(machine, end == std::string_view::npos ? end : end - machine);
+  const std::size_t at = tag.find(" uuid=\"");
+  if (at == std::string_view::npos) return "";
+  std::string_view value = tag.substr(at + 7);
+  value = value.substr(0, value.find('"'));
+  if (value.size() > 2 && value.front() == '{' && value.back() == '}') value = value.substr(1, value.size() - 2);
+  return std::string(value);
 }
 
 }  // namespace doctor

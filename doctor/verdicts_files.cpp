@@ -122,6 +122,14 @@ Check CheckLayout(const Facts& f) {
   for (const Part& p : parts) {
     if (!f.IsFile(p.path)) c.Fail(p.id, std::string(p.what) + " is missing: " + p.path, p.fix);
   }
+  // start.sh ends with a shell whose docker command runs the application
+  // folder's docker.exe: the start succeeds, every docker command then fails.
+  if (const std::string docker = PathJoin({r.AppPath, "docker.exe"}); !f.IsFile(docker)) {
+    c.Warn("layout.docker-missing",
+           "docker.exe is missing: " + docker + "; the machine starts, but every docker command in the shell fails "
+           "with \"docker.exe: command not found\"",
+           "Copy docker.exe from Docker Toolbox into the application folder.");
+  }
   if (f.IsFile(PathJoin({r.AppPath, "git", "post-install.bat"}))) {
     c.Ok("layout.post-install", "git\\post-install.bat is there: the launcher runs it at every start");
   }
@@ -204,9 +212,21 @@ Check CheckRootFolder(const Facts& f) {
   const PathTraits t = TraitsOf(root);
   const std::string move = "Move the root folder to a short path of plain letters, such as D:\\DockerToolbox.";
   if (t.blank) c.Warn("root.blank", "the path has blanks, which trip docker-machine and VirtualBox's tools", move);
-  if (t.non_ascii) {
+  const std::string page = std::to_string(f.ansi_code_page);
+  if (f.root_in_ansi == Tristate::kNo) {
+    c.Fail("root.beyond-ansi",
+           "the path has characters Windows' ANSI code page (" + page +
+               ") cannot write: docker-machine cannot read the machine's certificates there, and start.sh fails",
+           move);
+  } else if (t.non_ascii) {
     c.Warn("root.non-ascii", "the path has letters beyond ASCII, which trip docker-machine and VirtualBox's tools",
            move);
+  }
+  if (f.profile_in_ansi == Tristate::kNo) {
+    c.Warn("root.profile-beyond-ansi",
+           "the user profile's path " + f.Env("USERPROFILE").value_or("") + " has characters Windows' ANSI code page (" +
+               page + ") cannot write, which VirtualBox's and docker-machine's tools lose",
+           "Run Docker Toolbox from a Windows account whose name has plain letters only.");
   }
   // A drive root is fine: the launcher keeps its data in a data folder there.
   if (t.network || (f.volume && f.volume->kind == DriveKind::kNetwork)) {

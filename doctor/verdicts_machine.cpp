@@ -4,6 +4,7 @@
 #include <map>
 
 #include "doctor/cidr.h"
+#include "doctor/dhcpservers.h"
 #include "doctor/hostonlyifs.h"
 #include "doctor/no_proxy.h"
 #include "doctor/vbox_output.h"
@@ -38,11 +39,51 @@ std::string FreeNetwork(const std::vector<Adapter>& adapters) {
 bool SameNetwork(const Ipv4Net& a, const Ipv4Net& b) { return a.prefix == b.prefix && a.Network() == b.Network(); }
 
 std::optional<Ipv4Net> NetworkOf(const HostOnlyIf& h) {
+  if (AbsentFromWindows(h)) return std::nullopt;
   auto ip = ParseIpv4(h.IPAddress);
   auto mask = ParseIpv4(h.NetworkMask);
   auto prefix = mask ? PrefixOfMask(*mask) : std::nullopt;
-  if (!ip || !prefix) return std::nullopt;
+  if (!ip || !prefix || *ip == 0) return std::nullopt;
   return Ipv4Net{*ip, *prefix};
+}
+
+// The DHCP server of the machine's host-only network, which gives the
+// machine its address: docker-machine adds or changes it at every start,
+// but two of them, or one whose range leaves the network or holds the
+// host's own address, leave the machine waiting for an address.
+void CheckDhcp(const Facts& f, const std::string& manage, const HostOnlyIf& adapter, const Ipv4Net& net, Check* c) {
+  const ProgramRun* list = VBoxAnswer(f, {"list", "dhcpservers"});
+  if (list == nullptr || !list->ok()) return;
+  const std::string name =
+      adapter.NetworkName.empty() ? "HostInterfaceNetworking-" + adapter.Name : adapter.NetworkName;
+  std::vector<DhcpServer> servers;
+  for (DhcpServer& s : ParseDhcpServers(list->out)) {
+    if (s.NetworkName == name) servers.push_back(std::move(s));
+  }
+  const std::string remove = "Remove it; docker-machine adds its own at the next start: \"" + manage +
+                             "\" dhcpserver remove --netname \"" + name + "\"";
+  if (servers.size() > 1) {
+    c->Warn("network.dhcp-duplicate",
+            std::to_string(servers.size()) + " DHCP servers serve the machine's network " + name +
+                ": the machine may get no address (\"Waiting for an IP...\")",
+            remove);
+    return;
+  }
+  if (servers.empty()) return;
+  const DhcpServer& s = servers.front();
+  const auto lower = ParseIpv4(s.LowerIP);
+  const auto upper = ParseIpv4(s.UpperIP);
+  const auto host = ParseIpv4(adapter.IPAddress);
+  if (!lower || !upper) return;
+  const bool outside = !net.Contains(*lower) || !net.Contains(*upper) || *lower > *upper;
+  const bool over_host = host && *lower <= *host && *host <= *upper;
+  if (outside || over_host) {
+    c->Warn("network.dhcp-range",
+            "the DHCP server of " + name + " hands out " + s.LowerIP + " to " + s.UpperIP +
+                (outside ? ", outside the network " + FormatNetwork(net) : ", the host's own address " + adapter.IPAddress + " among them") +
+                ": the machine may get no address it can be reached at",
+            remove);
+  }
 }
 
 // A folder as a quayshell.yml env value, with the separator start.sh needs.
@@ -150,47 +191,118 @@ Check CheckHostNetwork(const Facts& f) {
   }
   const Ipv4Net mine = recorded ? *recorded : *net;
 
+  // docker-machine creates the machine's adapter through this driver;
+  // stopped, the creation fails ("Querying NetCfgInstanceId failed", "The
+  // host-only adapter we just created is not visible").
+  bool adapter_driver_runs = false;
+  std::string stopped_driver;
+  for (const char* driver : kHostOnlyDrivers) {
+    adapter_driver_runs = adapter_driver_runs || f.Service(driver) == ServiceState::kRunning;
+    if (stopped_driver.empty() && f.Service(driver) == ServiceState::kStopped) stopped_driver = driver;
+  }
+  if (!adapter_driver_runs && !stopped_driver.empty()) {
+    c.Fail("network.adapter-driver-stopped",
+           "VirtualBox's host-only adapter driver " + stopped_driver +
+               " is not running: the host-only adapters do not work, and docker-machine cannot create one "
+               "(\"Querying NetCfgInstanceId failed\")",
+           "Start it as administrator: sc.exe start " + stopped_driver +
+               "; if it does not start, repair VirtualBox's installation (its installer run as administrator), "
+               "then restart Windows.");
+  }
   const ProgramRun* list = VBoxAnswer(f, {"list", "hostonlyifs"});
   if (list != nullptr && !list->ok()) {
     c.Warn("network.list-failed", "VBoxManage list hostonlyifs failed: " + list->failure,
            "Repair or reinstall VirtualBox.");
   } else if (list != nullptr) {
     const std::vector<HostOnlyIf> ifs = ParseHostOnlyIfs(list->out);
+    // docker-machine reads the list before it starts or creates a machine
+    // and refuses it when two adapters share a VBoxNetworkName or the text
+    // of an address, 0.0.0.0 included; a shared network it lets pass.
+    std::map<std::string, std::vector<const HostOnlyIf*>> by_network_name, by_ip;
     std::map<std::string, int> names;
-    for (const HostOnlyIf& h : ifs) ++names[h.Name];
-    for (const auto& [name, count] : names) {
-      if (count < 2) continue;
+    for (const HostOnlyIf& h : ifs) {
+      ++names[h.Name];
+      by_network_name[h.NetworkName.empty() ? "HostInterfaceNetworking-" + h.Name : h.NetworkName].push_back(&h);
+      if (!h.IPAddress.empty()) by_ip[h.IPAddress].push_back(&h);
+    }
+    for (const auto& [network_name, same] : by_network_name) {
+      if (same.size() < 2) continue;
       c.Fail("network.duplicate-name",
-             std::to_string(count) + " host-only adapters are named \"" + name +
-                 "\": docker-machine cannot tell them apart, and start.sh fails",
+             std::to_string(same.size()) + " host-only adapters are named \"" + same.front()->Name +
+                 "\": docker-machine refuses them (\"VirtualBox is configured with multiple host-only adapters "
+                 "with the same name\"), and start.sh fails",
              "Remove all but one of them in VirtualBox's Host Network Manager (File > Host Network Manager), then "
              "restart Windows.");
     }
+    for (const auto& [ip, same] : by_ip) {
+      if (same.size() < 2) continue;
+      std::string list;
+      const HostOnlyIf* absent = nullptr;
+      for (const HostOnlyIf* h : same) {
+        list += (list.empty() ? "\"" : ", \"") + h->Name + "\"";
+        if (AbsentFromWindows(*h)) absent = h;
+      }
+      c.Fail("network.duplicate-ip",
+             "the host-only adapters " + list + " have the same address " + ip +
+                 ": docker-machine refuses them (\"VirtualBox is configured with multiple host-only adapters with "
+                 "the same IP\"), and start.sh fails",
+             absent != nullptr
+                 ? "Windows no longer lists \"" + absent->Name +
+                       "\" (VirtualBox shows it as 0.0.0.0): enable it in Network Connections (ncpa.cpl), or remove it "
+                       "in VirtualBox's Host Network Manager (File > Host Network Manager)."
+                 : "Give \"" + same.back()->Name +
+                       "\" another address, or remove it, in VirtualBox's Host Network Manager (File > Host Network "
+                       "Manager).");
+    }
+    // The machine's own adapter, as VirtualBox's settings of the machine name it.
+    std::string machine_adapter;
+    const ProgramRun* info = VBoxAnswer(f, ShowVmInfoArgs(f));
+    const auto info_values =
+        info != nullptr && info->ok() ? ParseMachineReadable(info->out) : std::map<std::string, std::string>{};
+    for (const auto& [key, value] : info_values) {
+      if (key.starts_with("hostonlyadapter") && !value.empty()) machine_adapter = value;
+    }
     bool ready = false;
     for (std::size_t i = 0; i < ifs.size(); ++i) {
+      if (AbsentFromWindows(ifs[i])) {
+        if (ifs[i].Name == machine_adapter) {
+          c.Warn("network.adapter-absent",
+                 "the machine's host-only adapter \"" + ifs[i].Name +
+                     "\" is missing from Windows' list of adapters (VirtualBox shows it as 0.0.0.0, status Unknown)",
+                 "Enable \"" + ifs[i].Name +
+                     "\" in Network Connections (ncpa.cpl); if Windows does not show it, repair VirtualBox's "
+                     "installation. docker-machine otherwise gives the machine another adapter.");
+        }
+        continue;
+      }
       const auto theirs = NetworkOf(ifs[i]);
       if (!theirs) continue;
       for (std::size_t j = 0; j < i; ++j) {
         const auto earlier = NetworkOf(ifs[j]);
-        if (earlier && SameNetwork(*earlier, *theirs) && ifs[j].Name != ifs[i].Name) {
-          c.Fail("network.duplicate-network",
-                 "the host-only adapters \"" + ifs[j].Name + "\" and \"" + ifs[i].Name + "\" have the same network " +
-                     FormatNetwork(*theirs) + ": docker-machine refuses to start the machine",
-                 "Remove \"" + ifs[i].Name + "\" in VirtualBox's Host Network Manager (File > Host Network Manager).");
+        if (earlier && SameNetwork(*earlier, *theirs) && ifs[j].Name != ifs[i].Name &&
+            ifs[j].IPAddress != ifs[i].IPAddress && SameNetwork(*theirs, mine)) {
+          c.Warn("network.shared-network",
+                 "the host-only adapters \"" + ifs[j].Name + "\" and \"" + ifs[i].Name +
+                     "\" share the machine's network " + FormatNetwork(*theirs) +
+                     ": Windows may send the machine's traffic through the other one",
+                 "Give the one the machine does not use another network in VirtualBox's Host Network Manager "
+                 "(File > Host Network Manager).");
         }
       }
       if (SameNetwork(*theirs, mine)) {
-        if (!ifs[i].Status.empty() && ifs[i].Status != "Up") {
+        // "Up", "Down" or "Unknown"; a translated VirtualBox writes its own word.
+        if (ifs[i].Status == "Down") {
           c.Fail("network.adapter-down",
                  "the host-only adapter \"" + ifs[i].Name + "\" of the machine's network " + FormatNetwork(mine) +
                      " is " + ifs[i].Status + ": the machine gets no address and start.sh fails",
                  "Enable \"" + ifs[i].Name +
                      "\" in Windows' Network Connections (ncpa.cpl); if it stays down, repair VirtualBox's "
                      "installation.");
-        } else {
+        } else if (!ready) {
           ready = true;
           c.Ok("network.ready",
                FormatNetwork(mine) + ": the host-only adapter \"" + ifs[i].Name + "\" is ready for it");
+          CheckDhcp(f, VBoxManageToAsk(f).value_or("VBoxManage.exe"), ifs[i], mine, &c);
         }
       } else if (Overlap(*theirs, mine)) {
         c.Warn("network.adapter-overlap",
@@ -200,8 +312,8 @@ Check CheckHostNetwork(const Facts& f) {
       }
     }
     // The adapters VirtualBox's settings of the machine name.
-    if (const ProgramRun* info = VBoxAnswer(f, ShowVmInfoArgs(f)); info != nullptr && info->ok()) {
-      for (const auto& [key, value] : ParseMachineReadable(info->out)) {
+    {
+      for (const auto& [key, value] : info_values) {
         if (!key.starts_with("hostonlyadapter") || value.empty() || names.count(value) != 0) continue;
         c.Warn("network.adapter-gone",
                "the machine's host-only adapter \"" + value + "\" no longer exists",
@@ -298,6 +410,20 @@ Check CheckVirtualization(const Facts& f) {
   }
   const bool integrity = f.RegistryNumber(kMemoryIntegrityKey, "Enabled").value_or(0) == 1;
   const bool vbs = f.RegistryNumber(kDeviceGuardKey, "EnableVirtualizationBasedSecurity").value_or(0) == 1;
+  // Inside a virtual machine the hypervisor bit says only that the host
+  // runs one; Hyper-V's switch here changes nothing there.
+  if (GuestOfHypervisor(f) && !integrity && !vbs) {
+    const std::string what = "Windows runs in a virtual machine (" + f.hypervisor_vendor + ")";
+    if (f.firmware == Tristate::kYes) {
+      c.Ok("virtualization.guest", what + " that passes hardware virtualization on");
+    } else {
+      c.Warn("virtualization.guest",
+             what + ": VirtualBox's machine starts only where its host passes VT-x or AMD-V on",
+             "Turn on nested virtualization for this virtual machine on its host (VMware: \"Virtualize Intel "
+             "VT-x/EPT or AMD-V/RVI\"; Hyper-V: Set-VMProcessor -ExposeVirtualizationExtensions $true).");
+    }
+    return c;
+  }
   if (!hypervisor && !integrity && !vbs) return c;
   std::string what = hypervisor  ? "a hypervisor already runs (Hyper-V, WSL 2 or a virtual machine)"
                      : integrity ? "memory integrity (core isolation) is on, which runs Windows under Hyper-V"
@@ -327,20 +453,6 @@ Check CheckVirtualization(const Facts& f) {
            "Use VirtualBox 6.1, or " + off + ".");
   }
   return c;
-}
-
-bool SaysStartShFails(std::string_view text) {
-  if (text.find("start.sh") == std::string_view::npos) return false;
-  for (std::string_view says : {"start.sh fails", "start.sh will fail", "start.sh does not find", "start.sh stops"}) {
-    if (text.find(says) != std::string_view::npos) return true;
-  }
-  return false;
-}
-
-void RaiseStartShFailures(Check* check) {
-  for (Finding& finding : check->findings) {
-    if (finding.verdict == Verdict::kWarn && SaysStartShFails(finding.text)) finding.verdict = Verdict::kFail;
-  }
 }
 
 }  // namespace doctor

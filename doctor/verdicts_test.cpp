@@ -11,8 +11,9 @@
 
 #include "doctor/certificate.h"
 #include "doctor/testdata/certificates.h"
+#include "doctor/testdata/vbox_formats.h"
 #include "doctor/facts.h"
-#include "doctor/verdicts.h"
+#include "doctor/checks.h"
 #include "doctor/views.h"
 
 namespace doctor {
@@ -60,20 +61,23 @@ std::string ConfigJson(const std::string& store = "D:\\\\dt\\\\data\\\\storage",
   "Name": "default"})";
 }
 
-constexpr char kHostOnlyIfs[] =
-    "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
-    "GUID:            786f6276-656e-4074-8000-0a0027000000\r\n"
-    "DHCP:            Disabled\r\n"
-    "IPAddress:       192.168.99.1\r\n"
-    "NetworkMask:     255.255.255.0\r\n"
-    "MediumType:      Ethernet\r\n"
-    "Status:          Up\r\n"
-    "VBoxNetworkName: HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter\r\n"
-    "\r\n";
+// VirtualBox 6.1's own list: 192.168.56.1 and the machine's 192.168.99.1 (#2).
+constexpr const char* kHostOnlyIfs = testdata::vbox::kListHostonlyifs61;
+constexpr char kMachineAdapter[] = "VirtualBox Host-Only Ethernet Adapter #2";
+
+// One more block as VBoxManage writes it.
+std::string HostOnlyBlock(const std::string& name, const std::string& ip, const std::string& status = "Up") {
+  return "Name:            " + name + "\r\nGUID:            9c2e4f61-0b7d-4e38-a1c5-6d8f0e2b4a73\r\n"
+         "DHCP:            Disabled\r\nIPAddress:       " + ip + "\r\nNetworkMask:     " +
+         (ip == "0.0.0.0" ? "0.0.0.0" : "255.255.255.0") + "\r\nIPV6Address:     \r\n"
+         "IPV6NetworkMaskPrefixLength: 0\r\nHardwareAddress: 0a:00:27:00:00:0d\r\nMediumType:      Ethernet\r\n"
+         "Wireless:        No\r\nStatus:          " + status + "\r\nVBoxNetworkName: HostInterfaceNetworking-" + name +
+         "\r\n\r\n";
+}
 
 std::string ShowVmInfo(const std::string& state = "running",
                        const std::string& cfg = "D:\\\\dt\\\\data\\\\storage\\\\machines\\\\default\\\\default\\\\default.vbox",
-                       const std::string& adapter = "VirtualBox Host-Only Ethernet Adapter") {
+                       const std::string& adapter = kMachineAdapter) {
   return "name=\"default\"\r\n"
          "UUID=\"5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11\"\r\n"
          "CfgFile=\"" + cfg + "\"\r\n"
@@ -84,6 +88,10 @@ std::string ShowVmInfo(const std::string& state = "running",
          "VMState=\"" + state + "\"\r\n"
          "VMStateChangeTime=\"2026-12-16T20:11:05.123000000\"\r\n";
 }
+
+constexpr char kVboxXml[] =
+    "<?xml version=\"1.0\"?>\r\n<VirtualBox xmlns=\"http://www.virtualbox.org/\" version=\"1.16-windows\">\r\n"
+    "  <Machine uuid=\"{5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\" name=\"default\" OSType=\"Linux26_64\">\r\n";
 
 // A healthy root folder D:\dt with its machine running.
 struct Record {
@@ -105,31 +113,40 @@ struct Record {
     f.adapters = {{"Ethernet", "Intel(R) Ethernet", true, {{0xC0A8B20A, 24}}},  // 192.168.178.10/24
                   {"VirtualBox Host-Only Network", "VirtualBox Host-Only Ethernet Adapter", true,
                    {{0xC0A86301, 24}}}};
-    f.services["VBoxSup"] = ServiceState::kRunning;
-    f.services["VBoxDrv"] = ServiceState::kNotInstalled;
+    f.processor_vendor = "GenuineIntel";
+    // VirtualBox 6.1.26's support driver.
+    f.services["VBoxDrv"] = ServiceState::kRunning;
+    f.services["VBoxSup"] = ServiceState::kNotInstalled;
     Folder("D:\\dt\\app");
     for (const char* p : {"D:\\dt\\nomadinfo.json", "D:\\dt\\app\\git\\bin\\bash.exe", "D:\\dt\\app\\start.sh",
-                          kDockerMachine, kManage, kVboxFile}) {
+                          kDockerMachine, "D:\\dt\\app\\docker.exe", kManage}) {
       File(p);
     }
     File(kConfig, ConfigJson());
+    File(kVboxFile, kVboxXml);
     File("D:\\dt\\data\\storage\\certs\\ca.pem", kCaPem);
     File("D:\\dt\\data\\storage\\certs\\cert.pem", kCaPem);
     File(std::string(kMachineDir) + "\\server.pem", kServerPem);
     File(std::string(kLogs) + "\\VBox.log", "00:00:00.000000 VirtualBox VM 6.1.26 r145957 win.amd64\r\n");
     Run(kManage, {"--version"}, "6.1.26r145957");
     Run(kManage, {"list", "hostonlyifs"}, kHostOnlyIfs);
+    Run(kManage, {"list", "dhcpservers"}, testdata::vbox::kListDhcpservers61);
     Run(kManage, {"list", "vms"}, "\"default\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}");
     Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo());
     Run(kDockerMachine, {"version"}, "docker-machine.exe version 0.16.1, build cce350d7");
     Run(kDockerMachine, {"--storage-path", "D:/dt/data/storage", "status", "default"}, "Running");
   }
 
+  // config.json is parsed as the gathering parses it.
   void File(const std::string& path, std::optional<std::string> bytes = std::nullopt) {
     f.files[path] = FileFact{true, false, std::move(bytes), {}};
+    TakeMachineConfig(&f);
   }
   void Folder(const std::string& path) { f.files[path] = FileFact{false, true, std::nullopt, {}}; }
-  void Remove(const std::string& path) { f.files.erase(path); }
+  void Remove(const std::string& path) {
+    f.files.erase(path);
+    TakeMachineConfig(&f);
+  }
   void Run(const std::string& program, std::vector<std::string> args, std::string out, std::string failure = "") {
     for (ProgramRun& r : f.runs) {
       if (r.program == program && r.args == args) {
@@ -138,7 +155,7 @@ struct Record {
         return;
       }
     }
-    f.runs.push_back({"", program, std::move(args), failure.empty() ? 0u : 1u, std::move(out), "", failure});
+    f.runs.push_back({{}, program, std::move(args), failure.empty() ? 0u : 1u, std::move(out), "", failure});
   }
   void Unrun(const std::vector<std::string>& args) {
     std::erase_if(f.runs, [&](const ProgramRun& r) { return r.args == args; });
@@ -146,11 +163,9 @@ struct Record {
 };
 
 Check Decide(const Facts& f, std::string_view name) {
-  for (const CheckStep& step : kChecks) {
+  for (const CheckRow& step : kChecks) {
     if (name == step.name) {
-      Check c = step.decide(f);
-      RaiseStartShFailures(&c);
-      return c;
+      return step.decide(f);
     }
   }
   ADD_FAILURE() << "no check " << name;
@@ -159,7 +174,7 @@ Check Decide(const Facts& f, std::string_view name) {
 
 TEST(VerdictsTest, AHealthyRecordHasNoProblem) {
   Record r;
-  for (const CheckStep& step : kChecks) {
+  for (const CheckRow& step : kChecks) {
     const Check c = Decide(r.f, step.name);
     EXPECT_EQ(c.verdict(), Verdict::kOk) << step.name << ": " << (c.findings.empty() ? "" : c.findings.back().text);
   }
@@ -167,6 +182,50 @@ TEST(VerdictsTest, AHealthyRecordHasNoProblem) {
   EXPECT_EQ(Decide(r.f, "Docker machine").findings[0].text, "machine \"default\": Running");
   EXPECT_EQ(Decide(r.f, "VirtualBox VM").findings[0].text, "VirtualBox knows the machine \"default\" (running)");
   EXPECT_EQ(Decide(r.f, "Certificates").findings[0].text, "valid until 2029-11-30");
+}
+
+// Every VirtualBox version's own answers on a healthy root folder: no
+// finding worse than ok, each version with the support driver it installs.
+TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
+  const struct {
+    const char* version;
+    const char* hostonlyifs;
+    const char* driver;
+    const char* dhcpservers = testdata::vbox::kListDhcpservers61;
+  } versions[] = {
+      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv", testdata::vbox::kListDhcpservers60},
+      {testdata::vbox::kVersion60, testdata::vbox::kListHostonlyifs60, "VBoxDrv", testdata::vbox::kListDhcpservers60},
+      {testdata::vbox::kVersion61, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
+      {testdata::vbox::kVersion61Ose, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
+      {testdata::vbox::kVersion61Debian, testdata::vbox::kListHostonlyifs61, "VBoxSup"},
+      {testdata::vbox::kVersion70Beta, testdata::vbox::kListHostonlyifs70, "VBoxSup"},
+      {testdata::vbox::kVersion70, testdata::vbox::kListHostonlyifs70, "VBoxSup"},
+      // 7.0 with its Russian messages installed.
+      {testdata::vbox::kVersion70, testdata::vbox::kListHostonlyifs70Ru, "VBoxSup"},
+  };
+  for (const auto& v : versions) {
+    Record r;
+    r.Run(kManage, {"--version"}, v.version);
+    r.Run(kManage, {"list", "hostonlyifs"}, v.hostonlyifs);
+    r.Run(kManage, {"list", "vms"}, testdata::vbox::kListVms61);
+    r.Run(kManage, {"list", "dhcpservers"}, v.dhcpservers);
+    r.f.services = {{"VBoxDrv", ServiceState::kNotInstalled}, {"VBoxSup", ServiceState::kNotInstalled}};
+    r.f.services[v.driver] = ServiceState::kRunning;
+    for (const CheckRow& step : kChecks) {
+      const Check c = Decide(r.f, step.name);
+      EXPECT_EQ(c.verdict(), Verdict::kOk)
+          << v.version << " " << step.name << ": " << (c.findings.empty() ? "" : c.findings.back().text);
+    }
+  }
+}
+
+// A finding's text that says start.sh will fail: such a finding must be a
+// FAIL, its verdict set where it is made.
+bool SaysStartShFails(std::string_view text) {
+  for (std::string_view says : {"start.sh fails", "start.sh will fail", "start.sh does not find", "start.sh stops"}) {
+    if (text.find(says) != std::string_view::npos) return true;
+  }
+  return false;
 }
 
 struct Cause {
@@ -240,27 +299,54 @@ const Cause kCauses[] = {
      "VirtualBox", "virtualbox.not-found", Verdict::kFail, "VirtualBox not found", "Install VirtualBox"},
     {"two host-only adapters of one name",
      [](Record& r) {
-       r.Run(kManage, {"list", "hostonlyifs"},
-             std::string(kHostOnlyIfs) +
-                 "Name:            VirtualBox Host-Only Ethernet Adapter\r\n"
-                 "IPAddress:       192.168.56.1\r\nNetworkMask:     255.255.255.0\r\nStatus:          Up\r\n");
+       r.Run(kManage, {"list", "hostonlyifs"}, std::string(kHostOnlyIfs) + HostOnlyBlock(kMachineAdapter, "192.168.59.1"));
      },
      "Host network", "network.duplicate-name", Verdict::kFail,
-     "2 host-only adapters are named \"VirtualBox Host-Only Ethernet Adapter\"",
+     "2 host-only adapters are named \"VirtualBox Host-Only Ethernet Adapter #2\": docker-machine refuses them",
      "Remove all but one of them in VirtualBox's Host Network Manager"},
-    {"two host-only adapters of one network",
+    {"two host-only adapters of one address",
      [](Record& r) {
        r.Run(kManage, {"list", "hostonlyifs"},
-             std::string(kHostOnlyIfs) +
-                 "Name:            VirtualBox Host-Only Ethernet Adapter #2\r\n"
-                 "IPAddress:       192.168.99.1\r\nNetworkMask:     255.255.255.0\r\nStatus:          Up");
+             std::string(kHostOnlyIfs) + HostOnlyBlock("VirtualBox Host-Only Ethernet Adapter #3", "192.168.99.1"));
      },
-     "Host network", "network.duplicate-network", Verdict::kFail, "have the same network 192.168.99.0/24",
-     "Remove \"VirtualBox Host-Only Ethernet Adapter #2\""},
+     "Host network", "network.duplicate-ip", Verdict::kFail, "have the same address 192.168.99.1: docker-machine refuses",
+     "Give \"VirtualBox Host-Only Ethernet Adapter #3\" another address"},
+    {"two adapters Windows no longer lists: both read 0.0.0.0",
+     [](Record& r) {
+       r.Run(kManage, {"list", "hostonlyifs"},
+             std::string(testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses) +
+                 HostOnlyBlock("VirtualBox Host-Only Ethernet Adapter #4", "0.0.0.0", "Unknown"));
+     },
+     "Host network", "network.duplicate-ip", Verdict::kFail,
+     "\"VirtualBox Host-Only Ethernet Adapter #3\", \"VirtualBox Host-Only Ethernet Adapter #4\" have the same address "
+     "0.0.0.0",
+     "enable it in Network Connections (ncpa.cpl), or remove it"},
+    {"one adapter Windows no longer lists is no network that overlaps all",
+     [](Record& r) {
+       r.Run(kManage, {"list", "hostonlyifs"}, testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses);
+     },
+     "Host network", "network.ready", Verdict::kOk,
+     "192.168.99.0/24: the host-only adapter \"VirtualBox Host-Only Ethernet Adapter #2\" is ready for it", ""},
+    {"the machine's adapter no longer listed by Windows",
+     [](Record& r) {
+       r.Run(kManage, {"list", "hostonlyifs"}, testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses);
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo("poweroff", "D:\\\\dt\\\\data\\\\storage\\\\machines\\\\default\\\\default\\\\default.vbox",
+                        "VirtualBox Host-Only Ethernet Adapter #3"));
+     },
+     "Host network", "network.adapter-absent", Verdict::kWarn,
+     "\"VirtualBox Host-Only Ethernet Adapter #3\" is missing from Windows' list of adapters", "ncpa.cpl"},
+    {"two adapters of one network, other addresses: docker-machine lets them pass",
+     [](Record& r) {
+       r.Run(kManage, {"list", "hostonlyifs"},
+             std::string(kHostOnlyIfs) + HostOnlyBlock("VirtualBox Host-Only Ethernet Adapter #3", "192.168.99.2"));
+     },
+     "Host network", "network.shared-network", Verdict::kWarn, "share the machine's network 192.168.99.0/24",
+     "another network"},
     {"the machine's host-only adapter down",
      [](Record& r) {
        std::string text = kHostOnlyIfs;
-       text.replace(text.find("Status:          Up"), 19, "Status:          Down");
+       text.replace(text.rfind("Status:          Up"), 19, "Status:          Down");
        r.Run(kManage, {"list", "hostonlyifs"}, text);
      },
      "Host network", "network.adapter-down", Verdict::kFail, "is Down: the machine gets no address", "ncpa.cpl"},
@@ -323,20 +409,312 @@ const Cause kCauses[] = {
      "VirtualBox VM", "vm.start-failed", Verdict::kFail,
      "died while it started (VBox.log: Power up failed (vrc=VERR_VMX_MSR_ALL_VMX_DISABLED",
      "Enable Intel VT-x or AMD-V"},
-    {"the VM died: the hardening",
+    {"the VM did not start: the support driver stopped (VBoxHardening.log)",
      [](Record& r) {
        r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("poweroff"));
-       r.File(std::string(kLogs) + "\\VBoxHardening.log",
-              "1a2c.3d4: supR3HardenedWinFindAdversaries: 0x0\r\n"
-              "1a2c.3d4: Error -5640 in supR3HardenedWinReSpawn! (enmWhat=3)\r\n"
-              "1a2c.3d4: NtCreateFile(\\Device\\VBoxDrvStub) failed: 0xc0000034 STATUS_OBJECT_NAME_NOT_FOUND\r\n");
+       r.File(std::string(kLogs) + "\\VBoxHardening.log", testdata::vbox::kVboxhardening61DriverNotLoaded);
      },
      "VirtualBox VM", "vm.start-failed", Verdict::kFail,
-     "(VBoxHardening.log: Error -5640 in supR3HardenedWinReSpawn! (enmWhat=3))",
-     "Let the antivirus program allow VirtualBox"},
-    {"VirtualBox's driver stopped",
-     [](Record& r) { r.f.services["VBoxSup"] = ServiceState::kStopped; }, "VirtualBox VM", "vm.driver-stopped",
-     Verdict::kFail, "VBoxSup is not running", "Restart Windows"},
+     "(VBoxHardening.log: Error -101 in supR3HardenedWinReSpawn! (enmWhat=3))", "sc.exe start VBoxDrv"},
+    {"a powered-off machine after a good start's hardening notes",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("poweroff"));
+       r.File(std::string(kLogs) + "\\VBoxHardening.log", testdata::vbox::kVboxhardening61NonfatalLinesOfAGoodStart);
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine \"default\" (poweroff)", ""},
+    {"the VM died: Hyper-V holds VT-x, no hypervisor platform (6.1)",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kYes;
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("poweroff"));
+       r.File(std::string(kLogs) + "\\VBox.log", testdata::vbox::kVboxLog61HypervNoVmx);
+     },
+     "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_VMX_NO_VMX",
+     "turn on the Windows Hypervisor Platform (optionalfeatures.exe)"},
+    {"the VM died: VirtualBox 5.2 under Hyper-V's root",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kYes;
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("aborted"));
+       r.File(std::string(kLogs) + "\\VBox.log", testdata::vbox::kVboxLog52HypervRoot);
+     },
+     "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_SUPDRV_NO_RAW_MODE_HYPER_V_ROOT",
+     "VirtualBox 5.2 cannot run beside Hyper-V: install VirtualBox 6.1"},
+    {"the VM died: no VT-x inside a VMware guest",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "VMwareVMware";
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("aborted"));
+       r.File(std::string(kLogs) + "\\VBox.log",
+              "00:00:00.652010 VMSetError: Not in a hypervisor partition (HVP=0) (VERR_NEM_NOT_AVAILABLE).\r\n"
+              "00:00:00.660000 Power up failed (vrc=VERR_VMX_NO_VMX, rc=E_FAIL (0X80004005))\r\n");
+     },
+     "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_VMX_NO_VMX",
+     "Windows runs in a virtual machine (VMwareVMware): turn on nested virtualization"},
+    {"the VM died: no NDIS6 filter on the host-only adapter",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("poweroff"));
+       r.File(std::string(kLogs) + "\\VBox.log", testdata::vbox::kVboxLog61IntnetFltNotFound);
+     },
+     "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_INTNET_FLT_IF_NOT_FOUND",
+     "the adapter \"VirtualBox Host-Only Ethernet Adapter #2\" and tick \"VirtualBox NDIS6 Bridged Networking Driver\""},
+    {"the VM died: VT-x locked off",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("aborted"));
+       r.File(std::string(kLogs) + "\\VBox.log",
+              "00:00:00.660000 Power up failed (vrc=VERR_VMX_MSR_LOCKING_FAILED, rc=E_FAIL (0X80004005))\r\n");
+     },
+     "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_VMX_MSR_LOCKING_FAILED",
+     "enable Intel Virtualization Technology"},
+    {"7.0's aborted with a saved state is a crash",
+     [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("aborted-saved")); },
+     "VirtualBox VM", "vm.start-failed", Verdict::kFail, "(VMState: aborted-saved)", "VirtualBox Manager"},
+    {"a Guru Meditation",
+     [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("gurumeditation")); },
+     "VirtualBox VM", "vm.guru-meditation", Verdict::kFail, "Guru Meditation", "controlvm \"default\" poweroff"},
+    {"a paused machine",
+     [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("paused")); },
+     "VirtualBox VM", "vm.paused", Verdict::kWarn, "is paused", "controlvm \"default\" resume"},
+    {"a machine in the middle of saving",
+     [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("saving")); },
+     "VirtualBox VM", "vm.busy", Verdict::kWarn, "(saving)", "Wait until it is done"},
+    {"a saved machine is fine",
+     [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("saved")); },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "(saved)", ""},
+    {"VirtualBox Manager holds the powered-off machine",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo("poweroff") + "SessionName=\"GUI/Qt\"\r\n");
+     },
+     "VirtualBox VM", "vm.locked", Verdict::kFail, "held by another session (GUI/Qt)",
+     "Close the machine's window in VirtualBox Manager"},
+    {"a running machine shown in VirtualBox Manager is fine",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo("running") + "SessionName=\"GUI/Qt\"\r\n");
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "(running)", ""},
+    {"the machine inaccessible: the drive has another letter",
+     [](Record& r) {
+       r.Run(kManage, {"list", "vms"}, "\"<inaccessible>\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n");
+       r.Run(kManage, {"showvminfo", "5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11"},
+             "Name:            <inaccessible!>\r\nUUID:            5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11\r\n"
+             "Config file:     E:\\dt\\data\\storage\\machines\\default\\default\\default.vbox\r\n");
+       r.Unrun({"showvminfo", "default", "--machinereadable"});
+     },
+     "VirtualBox VM", "vm.inaccessible", Verdict::kFail,
+     "it looks for it at E:\\dt\\data\\storage\\machines\\default\\default\\default.vbox",
+     "Give the drive its old letter E: again (Disk Management), or let VirtualBox find it here (its files are kept): "
+     "\"C:\\VBox\\VBoxManage.exe\" unregistervm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11, then \"C:\\VBox\\VBoxManage.exe\" "
+     "registervm"},
+    {"the machine inaccessible, its UUID known from its settings file",
+     [](Record& r) {
+       r.Run(kManage, {"list", "vms"}, "\"<inaccessible>\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n");
+       r.Unrun({"showvminfo", "default", "--machinereadable"});
+     },
+     "VirtualBox VM", "vm.inaccessible", Verdict::kFail, "registervm fails while it holds that UUID",
+     "unregistervm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11, then"},
+    {"the settings file's UUID differs from VirtualBox's record",
+     [](Record& r) {
+       r.Run(kManage, {"list", "vms"}, "\"<inaccessible>\" {0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c}\r\n");
+       r.Run(kManage, {"showvminfo", "0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c"},
+             "Name:            <inaccessible!>\r\nUUID:            0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c\r\n"
+             "Config file:     D:\\dt\\data\\storage\\machines\\default\\default\\default.vbox\r\n");
+       r.Unrun({"showvminfo", "default", "--machinereadable"});
+     },
+     "VirtualBox VM", "vm.uuid-mismatch", Verdict::kFail, "holds {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}",
+     "unregistervm 0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c, then"},
+    {"an inaccessible machine of someone else is not this one",
+     [](Record& r) {
+       r.Run(kManage, {"list", "vms"}, "\"<inaccessible>\" {0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c}\r\n");
+       r.Run(kManage, {"showvminfo", "0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c"},
+             "Name:            <inaccessible!>\r\nConfig file:     C:\\Users\\ann\\VirtualBox VMs\\x\\x.vbox\r\n");
+       r.Unrun({"showvminfo", "default", "--machinereadable"});
+     },
+     "VirtualBox VM", "vm.not-registered", Verdict::kFail, "VirtualBox no longer knows the machine", kRegister},
+    {"VirtualBox has a machine of the name, the root folder none",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo("poweroff", "C:\\\\Users\\\\ann\\\\.docker\\\\machine\\\\machines\\\\default\\\\default\\\\default.vbox"));
+     },
+     "VirtualBox VM", "vm.name-taken", Verdict::kFail,
+     "(its settings are in C:\\Users\\ann\\.docker\\machine\\machines\\default\\default\\default.vbox), but the root "
+     "folder has no machine: start.sh does not create one, and docker-machine start fails with \"Host does not exist\"",
+     "app.machine.name in quayshell.yml"},
+    {"VirtualBox 6.1.26's driver VBoxDrv stopped",
+     [](Record& r) { r.f.services["VBoxDrv"] = ServiceState::kStopped; }, "VirtualBox VM", "vm.driver-stopped",
+     Verdict::kFail, "VBoxDrv is not running", "sc.exe start VBoxDrv"},
+    {"VirtualBox 7.0's driver VBoxSup stopped",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion70);
+       r.f.services["VBoxSup"] = ServiceState::kStopped;
+       r.f.services["VBoxDrv"] = ServiceState::kNotInstalled;
+     },
+     "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxSup is not running", "sc.exe start VBoxSup"},
+    {"a stopped VBoxDrv left behind beside 6.1.40's running VBoxSup",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, "6.1.40r154048\r\n");
+       r.f.services["VBoxSup"] = ServiceState::kRunning;
+       r.f.services["VBoxDrv"] = ServiceState::kStopped;
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine", ""},
+    {"docker-machine 0.16.1 on an AMD processor, no machine yet",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.processor_vendor = "AuthenticAMD";
+     },
+     "Docker machine", "machine.amd-vtx-check", Verdict::kFail,
+     "docker-machine 0.16.1 tests AMD processors wrongly, and its create refuses with \"This computer doesn't have "
+     "VT-X/AMD-v enabled",
+     "Put docker-machine 0.16.2 into D:\\dt\\app, or add to env in quayshell.yml: VIRTUALBOX_NO_VTX_CHECK: '1'"},
+    {"docker-machine 0.16.2 on an AMD processor",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.processor_vendor = "AuthenticAMD";
+       r.Run(kDockerMachine, {"version"}, "docker-machine.exe version 0.16.2, build bd45ab13");
+     },
+     "Docker machine", "machine.none", Verdict::kOk, "start.sh creates it", ""},
+    {"docker-machine 0.16.1 on AMD with the check skipped",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.processor_vendor = "AuthenticAMD";
+       r.f.root.Cfg.Common.Env["VIRTUALBOX_NO_VTX_CHECK"] = "1";
+     },
+     "Docker machine", "machine.none", Verdict::kOk, "start.sh creates it", ""},
+    {"Hyper-V on, no machine yet: docker-machine's create refuses",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.env["SYSTEMROOT"] = "C:\\Windows";
+       r.File("C:\\Windows\\System32\\vmms.exe");
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kYes;
+     },
+     "Docker machine", "machine.hyperv-check", Verdict::kFail, "\"This computer is running Hyper-V.",
+     "VirtualBox 6 runs beside Hyper-V (slowly): add to env in quayshell.yml: VIRTUALBOX_NO_VTX_CHECK: '1'"},
+    {"Hyper-V on with VirtualBox 5.2, no machine yet",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.env["SYSTEMROOT"] = "C:\\Windows";
+       r.File("C:\\Windows\\System32\\vmms.exe");
+       r.f.hypervisor = Tristate::kYes;
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+     },
+     "Docker machine", "machine.hyperv-check", Verdict::kFail, "Hyper-V runs",
+     "Turn Hyper-V off: bcdedit /set hypervisorlaunchtype off"},
+    {"Windows inside VMware: no Hyper-V switch to turn",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "VMwareVMware";
+       r.f.firmware = Tristate::kUnknown;
+     },
+     "Virtualization", "virtualization.guest", Verdict::kWarn, "Windows runs in a virtual machine (VMwareVMware)",
+     "Turn on nested virtualization for this virtual machine on its host"},
+    {"Windows as a guest of Hyper-V (Azure): no root partition",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kNo;
+       r.f.firmware = Tristate::kUnknown;
+     },
+     "Virtualization", "virtualization.guest", Verdict::kWarn, "Windows runs in a virtual machine (Microsoft Hv)",
+     "nested virtualization"},
+    {"Hyper-V's own root partition",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kYes;
+     },
+     "Virtualization", "virtualization.hypervisor-slow", Verdict::kWarn, "a hypervisor already runs",
+     "bcdedit /set hypervisorlaunchtype off"},
+    {"docker.exe missing", [](Record& r) { r.Remove("D:\\dt\\app\\docker.exe"); }, "Layout",
+     "layout.docker-missing", Verdict::kWarn, "every docker command in the shell fails",
+     "Copy docker.exe from Docker Toolbox into the application folder."},
+    {"a root folder beyond the ANSI code page",
+     [](Record& r) {
+       r.f.root.RootPath = "D:\\\xD0\x96";
+       r.f.root_in_ansi = Tristate::kNo;
+       r.f.ansi_code_page = 1252;
+     },
+     "Root folder", "root.beyond-ansi", Verdict::kFail,
+     "characters Windows' ANSI code page (1252) cannot write: docker-machine cannot read the machine's certificates",
+     "Move the root folder to a short path of plain letters"},
+    {"a root folder beyond ASCII within the ANSI code page",
+     [](Record& r) {
+       r.f.root.RootPath = "D:\\J\xC3\xBCrgen";
+       r.f.root_in_ansi = Tristate::kYes;
+     },
+     "Root folder", "root.non-ascii", Verdict::kWarn, "letters beyond ASCII", "plain letters"},
+    {"a user profile beyond the ANSI code page",
+     [](Record& r) {
+       r.f.env["USERPROFILE"] = "C:\\Users\\\xD0\x96";
+       r.f.profile_in_ansi = Tristate::kNo;
+       r.f.ansi_code_page = 1252;
+     },
+     "Root folder", "root.profile-beyond-ansi", Verdict::kWarn, "C:\\Users\\\xD0\x96 has characters",
+     "Windows account whose name has plain letters only"},
+    {"two DHCP servers on the machine's network",
+     [](Record& r) {
+       r.Run(kManage, {"list", "dhcpservers"},
+             std::string(testdata::vbox::kListDhcpservers60) + testdata::vbox::kListDhcpservers60);
+     },
+     "Host network", "network.dhcp-duplicate", Verdict::kWarn,
+     "2 DHCP servers serve the machine's network HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2",
+     "dhcpserver remove --netname \"HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2\""},
+    {"a DHCP range over the host's address",
+     [](Record& r) {
+       std::string t = testdata::vbox::kListDhcpservers61;
+       t.replace(t.find("192.168.99.100"), 14, "192.168.99.1");
+       r.Run(kManage, {"list", "dhcpservers"}, t);
+     },
+     "Host network", "network.dhcp-range", Verdict::kWarn,
+     "hands out 192.168.99.1 to 192.168.99.254, the host's own address 192.168.99.1 among them", "dhcpserver remove"},
+    {"a DHCP range outside the network",
+     [](Record& r) {
+       std::string t = testdata::vbox::kListDhcpservers60;
+       t.replace(t.find("192.168.99.254"), 14, "192.168.98.254");
+       r.Run(kManage, {"list", "dhcpservers"}, t);
+     },
+     "Host network", "network.dhcp-range", Verdict::kWarn, "outside the network 192.168.99.0/24", "dhcpserver remove"},
+    {"the host-only adapter driver stopped",
+     [](Record& r) {
+       r.f.services["VBoxNetAdp6"] = ServiceState::kStopped;
+       r.f.services["VBoxNetAdp"] = ServiceState::kNotInstalled;
+     },
+     "Host network", "network.adapter-driver-stopped", Verdict::kFail,
+     "VBoxNetAdp6 is not running: the host-only adapters do not work", "sc.exe start VBoxNetAdp6"},
+    {"an old NDIS5 adapter driver left stopped beside the running NDIS6 one",
+     [](Record& r) {
+       r.f.services["VBoxNetAdp6"] = ServiceState::kRunning;
+       r.f.services["VBoxNetAdp"] = ServiceState::kStopped;
+     },
+     "Host network", "network.ready", Verdict::kOk, "is ready for it", ""},
+    {"the machine shares only C:\\Users, the root folder is on D:",
+     [](Record& r) {
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo() + "SharedFolderNameMachineMapping1=\"c/Users\"\r\n"
+                            "SharedFolderPathMachineMapping1=\"\\\\\\\\?\\\\c:\\\\Users\"\r\n");
+     },
+     "VirtualBox VM", "vm.shared-folders", Verdict::kWarn,
+     "the machine shares only c:\\Users, not D:\\dt: docker's bind mounts of folders there come up empty",
+     "sharedfolder add \"default\" --name \"d/dt\" --hostpath \"D:\\dt\" --automount"},
+    {"a root folder below the shared C:\\Users",
+     [](Record& r) {
+       r.f.root.RootPath = "C:\\Users\\ann\\dt";
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"},
+             ShowVmInfo() + "SharedFolderNameMachineMapping1=\"c/Users\"\r\n"
+                            "SharedFolderPathMachineMapping1=\"\\\\\\\\?\\\\c:\\\\Users\"\r\n");
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine", ""},
     {"VirtualBox no longer knows the machine",
      [](Record& r) {
        r.Run(kManage, {"list", "vms"}, "\"boot2docker-vm\" {0b3c1e2d-8f44-4c53-9b1a-5d6e7f8a9b0c}\r\n");
@@ -446,14 +824,15 @@ TEST_P(CauseTest, NamedWithItsFix) {
   EXPECT_NE(finding->text.find(cause.text), std::string::npos) << finding->text;
   EXPECT_NE(finding->fix.find(cause.fix), std::string::npos) << finding->fix;
   // Nothing the doctor advises removes a machine or its disk.
-  for (const CheckStep& step : kChecks) {
+  for (const CheckRow& step : kChecks) {
     for (const Finding& f : Decide(r.f, step.name).findings) {
       EXPECT_EQ(f.fix.find(" rm "), std::string::npos) << f.fix;
-      EXPECT_EQ(f.fix.find("unregistervm"), std::string::npos) << f.fix;
+      // unregistervm alone keeps the files; with --delete it removes them.
+      EXPECT_EQ(f.fix.find("--delete"), std::string::npos) << f.fix;
       if (f.verdict != Verdict::kOk) {
         EXPECT_FALSE(f.fix.empty()) << f.id;
       }
-      if (f.verdict == Verdict::kWarn) {
+      if (f.verdict != Verdict::kFail) {
         EXPECT_FALSE(SaysStartShFails(f.text)) << f.text;
       }
     }
@@ -465,17 +844,6 @@ INSTANTIATE_TEST_SUITE_P(Causes, CauseTest, ::testing::ValuesIn(kCauses), [](con
   for (char ch : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
   return name;
 });
-
-TEST(VerdictsTest, AWarningThatSaysStartShFailsIsAFail) {
-  Check c{"X", {}, {}};
-  c.Warn("x.a", "the adapter is gone: start.sh fails", "f");
-  c.Warn("x.b", "slow, but start.sh runs", "f");
-  RaiseStartShFailures(&c);
-  EXPECT_EQ(c.findings[0].verdict, Verdict::kFail);
-  EXPECT_EQ(c.findings[1].verdict, Verdict::kWarn);
-  EXPECT_TRUE(SaysStartShFails("so start.sh does not find it"));
-  EXPECT_FALSE(SaysStartShFails("docker commands fail"));
-}
 
 TEST(VerdictsTest, TheVerdictsAskOnlyWhatTheRecordHolds) {
   // Without the programs' answers, nothing is made up: the checks say they

@@ -1,6 +1,8 @@
 // The Docker machine itself: docker-machine's view of it, the VirtualBox
 // machine behind it, and its TLS certificates.
 #include <algorithm>
+#include <cctype>
+#include <map>
 
 #include "doctor/certificate.h"
 #include "doctor/cidr.h"
@@ -9,6 +11,7 @@
 #include "doctor/vbox_output.h"
 #include "doctor/verdicts.h"
 #include "doctor/views.h"
+#include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/utl/file.h"
 
 namespace doctor {
@@ -55,6 +58,31 @@ Check CheckDockerMachine(const Facts& f) {
     // docker-machine create copies the image from the cache; without one it
     // downloads it from GitHub.
     const std::string head = FirstLine(version->out) + "; no machine \"" + name + "\" yet: ";
+    // docker-machine's checks before a create, which VIRTUALBOX_NO_VTX_CHECK
+    // skips: 0.16.1 reads AMD's virtualization flag wrongly and refuses every
+    // AMD processor; every version refuses where Hyper-V runs.
+    const auto skip = LookUp(f, "VIRTUALBOX_NO_VTX_CHECK");
+    if (!skip || skip->value.empty()) {
+      const std::string skip_it = "add to env in quayshell.yml: VIRTUALBOX_NO_VTX_CHECK: '1'";
+      if (FirstLine(version->out).find(" 0.16.1,") != std::string::npos && f.processor_vendor == "AuthenticAMD") {
+        c.Fail("machine.amd-vtx-check",
+               head + "docker-machine 0.16.1 tests AMD processors wrongly, and its create refuses with \"This computer "
+                      "doesn't have VT-X/AMD-v enabled. Enabling it in the BIOS is mandatory\"",
+               "Put docker-machine 0.16.2 into " + f.root.AppPath + ", or " + skip_it + ".");
+      }
+      if (f.hypervisor == Tristate::kYes && f.IsFile(HyperVServicePath(f))) {
+        const auto vbox = VirtualBoxVersion(f);
+        c.Fail("machine.hyperv-check",
+               head + "Hyper-V runs, and docker-machine's create refuses with \"This computer is running Hyper-V. "
+                      "VirtualBox won't boot a 64bits VM when Hyper-V is activated\"",
+               vbox && vbox->major < 6
+                   ? "Turn Hyper-V off: bcdedit /set hypervisorlaunchtype off as administrator, then restart "
+                     "(VirtualBox " + vbox->text + " cannot run beside it)."
+                   : "VirtualBox 6 runs beside Hyper-V (slowly): " + skip_it +
+                         "; or turn Hyper-V off: bcdedit /set hypervisorlaunchtype off as administrator, then restart.");
+      }
+      if (!c.findings.empty()) return c;
+    }
     if (f.IsFile(CachedIsoPath(f))) {
       c.Ok("machine.none", head + "start.sh creates it from " + CachedIsoPath(f));
     } else if (f.IsFile(AppIsoPath(f))) {
@@ -69,17 +97,12 @@ Check CheckDockerMachine(const Facts& f) {
     }
     return c;
   }
-  const std::string* json = f.Bytes(config);
-  const FileFact* file = f.File(config);
-  auto [paths, perr] = json == nullptr
-                           ? nomadkit::Result<std::vector<RecordedPath>>{{}, nomadkit::Error(file->read_error)}
-                           : MachinePaths(*json);
-  if (perr) {
-    c.Warn("machine.config-unreadable", "the machine's config.json cannot be read: " + perr.message(),
+  if (!Machine(f)) {
+    c.Warn("machine.config-unreadable", "the machine's config.json cannot be read: " + f.machine_error,
            "Restore " + config + " from a backup; the machine's disk beside it is untouched.");
     return c;
   }
-  const std::vector<RecordedPath> moved = MovedPaths(paths, StoragePath(f));
+  const std::vector<RecordedPath> moved = MovedPaths(Machine(f)->Paths, StoragePath(f));
   if (!moved.empty()) {
     c.Fail("machine.moved",
            "the machine \"" + name + "\" was created in another place (" + moved.front().Value +
@@ -99,19 +122,127 @@ Check CheckDockerMachine(const Facts& f) {
   return c;
 }
 
+namespace {
+
+// The fix of a start that failed, by what the logs point at.
+std::string StartFailureFix(const Facts& f, StartFailure failure, std::string_view vbox_log, const std::string& vm,
+                            const std::string& logs) {
+  const std::string hyperv_off = "turn Hyper-V off: bcdedit /set hypervisorlaunchtype off as administrator, then "
+                                 "restart";
+  const std::string nested = "Windows runs in a virtual machine (" + f.hypervisor_vendor +
+                             "): turn on nested virtualization for it on its host (VMware: \"Virtualize Intel VT-x/EPT "
+                             "or AMD-V/RVI\"; Hyper-V: Set-VMProcessor -ExposeVirtualizationExtensions $true).";
+  const bool guest = GuestOfHypervisor(f);
+  switch (failure) {
+    case StartFailure::kVirtualization:
+      if (guest) return nested;
+      return "Enable Intel VT-x or AMD-V (also called SVM) in the computer's BIOS or UEFI setup.";
+    case StartFailure::kVtxNotEnabled:
+      return "The firmware left VT-x switched off and locked: enable Intel Virtualization Technology in the BIOS or "
+             "UEFI setup, save, and switch the computer off completely once.";
+    case StartFailure::kVtxWithTxt:
+      return "Turn Intel TXT (Trusted Execution Technology) off in the BIOS or UEFI setup, or enable VT-x together "
+             "with it there.";
+    case StartFailure::kUnsupportedCpu:
+      return "This VirtualBox does not know the processor: install the newest VirtualBox 6.1 "
+             "(https://www.virtualbox.org).";
+    case StartFailure::kHyperVNoPlatform:
+      if (guest) return nested;
+      return "Hyper-V holds VT-x: turn on the Windows Hypervisor Platform (optionalfeatures.exe), then restart; or " +
+             hyperv_off + ".";
+    case StartFailure::kHyperVRawMode:
+      return "VirtualBox 5.2 cannot run beside Hyper-V: install VirtualBox 6.1 (https://www.virtualbox.org) and turn "
+             "on the Windows Hypervisor Platform (optionalfeatures.exe), or " + hyperv_off + ".";
+    case StartFailure::kHypervisor:
+      if (guest) return nested;
+      return "Another hypervisor holds VT-x: close VMware's or another program's virtual machines, or " + hyperv_off +
+             ".";
+    case StartFailure::kDriverStopped: {
+      const std::string driver = SupportDriverOf(VirtualBoxVersion(f));
+      return "Start VirtualBox's support driver as administrator: sc.exe start " +
+             (driver.empty() ? std::string("VBoxSup (VBoxDrv for VirtualBox up to 6.1.32)") : driver) +
+             "; if it does not start, reinstall VirtualBox (its installer run as administrator).";
+    }
+    case StartFailure::kDriver:
+      return "Restart Windows; if the machine still dies, reinstall VirtualBox (its installer run as administrator).";
+    case StartFailure::kHardening:
+      return "Let the antivirus program allow VirtualBox (or uninstall it), then reinstall VirtualBox.";
+    case StartFailure::kNetworkFilter: {
+      const std::string adapter = AdapterWithoutFilter(vbox_log);
+      return "In Network Connections (ncpa.cpl), open the properties of the adapter \"" +
+             (adapter.empty() ? std::string("VirtualBox Host-Only Ethernet Adapter") : adapter) +
+             "\" and tick \"VirtualBox NDIS6 Bridged Networking Driver\"; if it is not listed, repair VirtualBox's "
+             "installation.";
+    }
+    case StartFailure::kNone:
+    case StartFailure::kOther:
+      break;
+  }
+  return "Start \"" + vm + "\" once in VirtualBox Manager to see the whole message; the log is " +
+         PathJoin({logs, "VBox.log"}) + ".";
+}
+
+// "D:\a\b" and "E:\a\b": the same path on another drive letter.
+bool OnlyTheDriveDiffers(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && a.size() > 2 && a[1] == ':' && b[1] == ':' &&
+         nomadkit::sys::EqualFold(std::string_view(a).substr(1), std::string_view(b).substr(1)) &&
+         !nomadkit::sys::EqualFold(a.substr(0, 1), b.substr(0, 1));
+}
+
+// VMState values of "showvminfo --machinereadable" that are neither a
+// machine at rest nor a running one: VirtualBox is in the middle of a change.
+bool IsTransitional(std::string_view state) {
+  for (std::string_view busy :
+       {"starting", "stopping", "saving", "restoring", "teleporting", "teleportingin", "teleportingpausedvm",
+        "livesnapshotting", "onlinesnapshotting", "snapshotting", "restoringsnapshot", "deletingsnapshot",
+        "deletingsnapshotlive", "deletingsnapshotlivepaused", "settingup", "faulttolerantsyncing"}) {
+    if (state == busy) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Check CheckVirtualBoxVm(const Facts& f) {
   Check c{"VirtualBox VM", {}, {}};
   const auto manage = VBoxManageToAsk(f);
   if (manage) {
+    // Each version installs its driver under its own name; an update leaves
+    // the other name's service behind, stopped.
+    const std::string expected = SupportDriverOf(VirtualBoxVersion(f));
+    bool any_running = false, any_stopped = false;
     for (const char* driver : kVirtualBoxDrivers) {
-      if (f.Service(driver) != ServiceState::kStopped) continue;
+      any_running = any_running || f.Service(driver) == ServiceState::kRunning;
+      any_stopped = any_stopped || f.Service(driver) == ServiceState::kStopped;
+    }
+    const std::string stopped = !expected.empty() ? (f.Service(expected) == ServiceState::kStopped ? expected : "")
+                                : !any_running && any_stopped ? std::string("VBoxSup")
+                                                              : "";
+    if (!stopped.empty()) {
       c.Fail("vm.driver-stopped",
-             std::string("VirtualBox's support driver ") + driver + " is not running: no machine can start",
-             "Restart Windows; if the driver stays stopped, reinstall VirtualBox (its installer run as "
-             "administrator).");
+             "VirtualBox's support driver " + stopped + " is not running: no machine can start",
+             "Start it as administrator: sc.exe start " + stopped +
+                 "; if it does not start, restart Windows, then reinstall VirtualBox (its installer run as "
+                 "administrator).");
     }
   }
+  const std::string vm = VmName(f);
   if (!f.IsFile(MachineConfigPath(f))) {
+    // start.sh creates a machine only when VirtualBox has none of the name.
+    if (manage && VmRegistered(f)) {
+      const ProgramRun* info = f.Ran(*manage, ShowVmInfoArgs(f));
+      const auto values = info != nullptr && info->ok() ? ParseMachineReadable(info->out)
+                                                        : std::map<std::string, std::string>{};
+      const auto cfg = values.find("CfgFile");
+      c.Fail("vm.name-taken",
+             "VirtualBox already has a machine named \"" + vm + "\"" +
+                 (cfg == values.end() ? std::string() : " (its settings are in " + cfg->second + ")") +
+                 ", but the root folder has no machine: start.sh does not create one, and docker-machine start fails "
+                 "with \"Host does not exist\"",
+             "Give the root folder's machine another name: app.machine.name in quayshell.yml (such as \"" + vm +
+                 "-2\").");
+      return c;
+    }
     if (c.findings.empty()) c.Ok("vm.none", "no machine yet");
     return c;
   }
@@ -119,7 +250,6 @@ Check CheckVirtualBoxVm(const Facts& f) {
     c.Ok("vm.not-checked", "not checked: VBoxManage.exe not found (see VirtualBox)");
     return c;
   }
-  const std::string vm = VmName(f);
   const std::string vbox_file = DefaultVboxFile(f);
   const std::string registervm = Quote(*manage) + " registervm " + Quote(vbox_file);
   const ProgramRun* list = f.Ran(*manage, {"list", "vms"});
@@ -129,6 +259,39 @@ Check CheckVirtualBoxVm(const Facts& f) {
     return c;
   }
   if (!VmRegistered(f)) {
+    // A machine VirtualBox cannot read is listed by its UUID only; that
+    // UUID blocks registering the settings file again.
+    const std::string* xml = f.Bytes(vbox_file);
+    const std::string uuid = xml ? VboxFileUuid(*xml) : "";
+    for (const RegisteredVm& other : InaccessibleVms(f)) {
+      const ProgramRun* shown = f.Ran(*manage, ShowInaccessibleArgs(other));
+      const std::string recorded = shown ? LabelledValue(shown->out, "Config file:") : "";
+      const bool same_file = !recorded.empty() && nomadkit::sys::EqualFold(recorded, vbox_file);
+      if (!nomadkit::sys::EqualFold(other.uuid, uuid) && !same_file && !OnlyTheDriveDiffers(recorded, vbox_file)) {
+        continue;
+      }
+      const std::string again = Quote(*manage) + " unregistervm " + other.uuid + ", then " + registervm;
+      if (OnlyTheDriveDiffers(recorded, vbox_file)) {
+        c.Fail("vm.inaccessible",
+               "VirtualBox cannot read the machine \"" + vm + "\" {" + other.uuid + "}: it looks for it at " +
+                   recorded + ", on the drive " + recorded.substr(0, 2) + " the root folder had then",
+               "Give the drive its old letter " + recorded.substr(0, 2) +
+                   " again (Disk Management), or let VirtualBox find it here (its files are kept): " + again);
+      } else if (same_file && !uuid.empty() && !nomadkit::sys::EqualFold(other.uuid, uuid)) {
+        c.Fail("vm.uuid-mismatch",
+               "VirtualBox knows the machine \"" + vm + "\" as {" + other.uuid + "}, but its settings file " +
+                   vbox_file + " holds {" + uuid + "}: VirtualBox refuses to read it (\"Machine UUID {" + uuid +
+                   "} ... doesn't match its UUID {" + other.uuid + "} in the registry file\")",
+               "Let VirtualBox read the file anew (its files are kept): " + again);
+      } else {
+        c.Fail("vm.inaccessible",
+               "VirtualBox cannot read the machine \"" + vm + "\" {" + other.uuid + "}" +
+                   (recorded.empty() ? std::string() : " at " + recorded) +
+                   ": it lists it as inaccessible, and registervm fails while it holds that UUID",
+               "Let VirtualBox find it here (its files are kept): " + again);
+      }
+      return c;
+    }
     // Re-registering keeps the machine's disk and settings; removing the
     // machine would delete them.
     if (f.IsFile(vbox_file)) {
@@ -175,35 +338,72 @@ Check CheckVirtualBoxVm(const Facts& f) {
   const std::string logs = VmLogsFolder(f);
   const std::string* vbox_log = f.Bytes(PathJoin({logs, "VBox.log"}));
   const std::string* hardening_log = f.Bytes(PathJoin({logs, "VBoxHardening.log"}));
-  const std::vector<std::string> errors = vbox_log ? LastErrorLines(*vbox_log) : std::vector<std::string>{};
-  const std::vector<std::string> hardening =
-      hardening_log ? LastErrorLines(*hardening_log) : std::vector<std::string>{};
-  const bool failed_start = state == "aborted" || (state != "running" && (!errors.empty() || !hardening.empty()));
+  const std::string_view vbox_text = vbox_log ? std::string_view(*vbox_log) : std::string_view();
+  const std::string_view hardening_text = hardening_log ? std::string_view(*hardening_log) : std::string_view();
+  const bool crashed = state == "aborted" || state == "aborted-saved";
+  const bool at_rest = state.empty() || state == "poweroff" || state == "saved" || state == "teleported";
+  const bool failed_start = crashed || (at_rest && (PowerUpFailed(vbox_text) || HardeningStopped(hardening_text)));
   if (failed_start) {
-    const std::string& line = !errors.empty() ? errors.back() : !hardening.empty() ? hardening.back() : state;
-    const std::string where = !errors.empty() ? "VBox.log" : !hardening.empty() ? "VBoxHardening.log" : "VMState";
-    std::string fix;
-    switch (ClassifyStartFailure(errors, hardening)) {
-      case StartFailure::kVirtualization:
-        fix = "Enable Intel VT-x or AMD-V (also called SVM) in the computer's BIOS or UEFI setup.";
-        break;
-      case StartFailure::kHypervisor:
-        fix = "Turn Hyper-V off: bcdedit /set hypervisorlaunchtype off as administrator, then restart.";
-        break;
-      case StartFailure::kDriver:
-        fix = "Restart Windows; if the machine still dies, reinstall VirtualBox (its installer run as administrator).";
-        break;
-      case StartFailure::kHardening:
-        fix = "Let the antivirus program allow VirtualBox (or uninstall it), then reinstall VirtualBox.";
-        break;
-      case StartFailure::kNone:
-      case StartFailure::kOther:
-        fix = "Start \"" + vm + "\" once in VirtualBox Manager to see the whole message; the log is " +
-              PathJoin({logs, "VBox.log"}) + ".";
-        break;
-    }
-    c.Fail("vm.start-failed", "the machine \"" + vm + "\" died while it started (" + where + ": " + line + ")", fix);
+    const std::vector<std::string> errors = LastErrorLines(vbox_text);
+    const std::vector<std::string> hardening = LastErrorLines(hardening_text);
+    const bool from_hardening = HardeningStopped(hardening_text) && !hardening.empty();
+    const std::string& line = from_hardening ? hardening.front() : !errors.empty() ? errors.back() : state;
+    const std::string where = from_hardening ? "VBoxHardening.log" : !errors.empty() ? "VBox.log" : "VMState";
+    c.Fail("vm.start-failed", "the machine \"" + vm + "\" died while it started (" + where + ": " + line + ")",
+           StartFailureFix(f, ClassifyStartFailure(vbox_text, hardening_text), vbox_text, vm, logs));
     return c;
+  }
+  // A session holds the machine while a process has it open: VirtualBox
+  // Manager's window, or a VBoxHeadless left behind.
+  const std::string session = !value("SessionName").empty() ? value("SessionName") : value("SessionType");
+  if (!session.empty() && at_rest) {
+    c.Fail("vm.locked",
+           "the machine \"" + vm + "\" is " + state + " but held by another session (" + session +
+               "): docker-machine start fails with \"is already locked for a session\"",
+           session.starts_with("GUI")
+               ? "Close the machine's window in VirtualBox Manager, then start again."
+               : "End the VBoxHeadless.exe that holds it (Task Manager, Details), or restart Windows.");
+    return c;
+  }
+  // Boot2Docker mounts the machine's shared folders; docker's bind mounts
+  // of other folders come up empty inside it.
+  std::vector<std::string> shared;
+  for (const auto& [key, path] : values) {
+    if (!key.starts_with("SharedFolderPathMachineMapping")) continue;
+    std::string host = path;
+    if (host.starts_with("\\\\?\\")) host.erase(0, 4);
+    shared.push_back(host);
+  }
+  const std::string& root = f.root.RootPath;
+  if (!shared.empty() && std::none_of(shared.begin(), shared.end(), [&](const std::string& s) {
+        return IsWithin(root, s);
+      })) {
+    std::string name;
+    for (char ch : root.substr(0, 1)) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    std::string rest = root.size() > 3 ? root.substr(3) : std::string();
+    for (char& ch : rest) ch = ch == '\\' ? '/' : ch;
+    name += rest.empty() ? "" : "/" + rest;
+    c.Warn("vm.shared-folders",
+           "the machine shares only " + shared.front() + (shared.size() > 1 ? " and others" : "") + ", not " + root +
+               ": docker's bind mounts of folders there come up empty",
+           "While the machine is stopped, share the root folder too: " + Quote(*manage) + " sharedfolder add " +
+               Quote(vm) + " --name " + Quote(name) + " --hostpath " + Quote(root) + " --automount");
+  }
+  if (state == "gurumeditation") {
+    c.Fail("vm.guru-meditation",
+           "the machine \"" + vm + "\" has stopped on a fatal error (Guru Meditation); the log is " +
+               PathJoin({logs, "VBox.log"}),
+           "Switch it off: " + Quote(*manage) + " controlvm " + Quote(vm) + " poweroff, then start again.");
+  } else if (state == "paused") {
+    c.Warn("vm.paused", "the machine \"" + vm + "\" is paused: docker commands wait for it",
+           "Resume it: " + Quote(*manage) + " controlvm " + Quote(vm) + " resume");
+  } else if (IsTransitional(state)) {
+    c.Warn("vm.busy", "VirtualBox is busy with the machine \"" + vm + "\" (" + state + ")",
+           "Wait until it is done and run the doctor again; if it stays " + state +
+               ", end VBoxHeadless.exe in Task Manager or restart Windows.");
+  } else if (!at_rest && state != "running") {
+    c.Warn("vm.state-unknown", "the machine \"" + vm + "\" is in the state \"" + state + "\"",
+           "Open VirtualBox Manager and read what it says about \"" + vm + "\".");
   }
   if (c.findings.empty()) {
     c.Ok("vm.ok", "VirtualBox knows the machine \"" + vm + "\"" + (state.empty() ? "" : " (" + state + ")"));

@@ -24,7 +24,8 @@ std::string InfoPath(const Facts& f) { return PathJoin({f.root.RootPath, "nomadi
 std::vector<std::string> LayoutPaths(const Facts& f) {
   const std::string& app = f.root.AppPath;
   return {app, PathJoin({app, "git", "bin", "bash.exe"}), PathJoin({app, "start.sh"}),
-          PathJoin({app, "docker-machine.exe"}), PathJoin({app, "git", "post-install.bat"})};
+          PathJoin({app, "docker-machine.exe"}), PathJoin({app, "docker.exe"}),
+          PathJoin({app, "git", "post-install.bat"})};
 }
 
 std::string StoragePath(const Facts& f) { return toolbox::StorageFolder(f.root.DataPath); }
@@ -41,42 +42,38 @@ std::vector<std::string> CertificatePaths(const Facts& f) {
           PathJoin({MachineDir(f), "server.pem"})};
 }
 
-std::optional<MachineRecord> Machine(const Facts& f) {
-  const std::string* json = f.Bytes(MachineConfigPath(f));
-  if (json == nullptr) return std::nullopt;
-  auto [record, err] = ReadMachineRecord(*json);
-  if (err) return std::nullopt;
-  return record;
+void TakeMachineConfig(Facts* f) {
+  f->machine.reset();
+  f->machine_error.clear();
+  const std::string path = MachineConfigPath(*f);
+  const FileFact* file = f->File(path);
+  if (file == nullptr || !file->file) return;
+  if (!file->bytes) {
+    f->machine_error = file->read_error;
+    return;
+  }
+  auto [record, err] = ReadMachineRecord(*file->bytes);
+  if (err) {
+    f->machine_error = err.message();
+  } else {
+    f->machine = std::move(record);
+  }
 }
 
+const std::optional<MachineRecord>& Machine(const Facts& f) { return f.machine; }
+
 std::string VmName(const Facts& f) {
-  auto m = Machine(f);
+  const auto& m = Machine(f);
   return m && !m->MachineName.empty() ? m->MachineName : f.settings.Machine.Name;
 }
 
 StartShVirtualBox VirtualBoxForStartSh(const Facts& f) {
-  StartShVirtualBox v;
-  for (const char* name : {"VBOX_MSI_INSTALL_PATH", "VBOX_INSTALL_PATH"}) {
-    auto s = LookUp(f, name);
-    if (!s || s->value.empty()) continue;
-    v.via = name;
-    v.dir = s->value;
-    break;
-  }
-  if (v.via.empty()) {
-    auto install = f.RegistryText(kVirtualBoxKey, "InstallDir");
-    if (!install || install->empty()) return v;
-    v.via = "the registry";
-    v.dir = *install;
-  }
-  v.backslash = v.dir.back() == '\\' || v.dir.back() == '/';
-  // The launcher passes InstallDir on with its separator.
-  if (v.via == "the registry" && !v.backslash) {
-    v.dir += "\\";
-    v.backslash = true;
-  }
-  v.manage = v.dir + "VBoxManage.exe";
-  return v;
+  auto value = [&](std::string_view name) -> std::optional<std::string> {
+    if (auto s = LookUp(f, name)) return s->value;
+    return std::nullopt;
+  };
+  return toolbox::VirtualBoxForStartSh(value("VBOX_MSI_INSTALL_PATH"), value("VBOX_INSTALL_PATH"),
+                                       f.RegistryText(kVirtualBoxKey, toolbox::kVirtualBoxInstallDir));
 }
 
 std::vector<std::string> VBoxManageCandidates(const Facts& f) {
@@ -116,6 +113,43 @@ bool VmRegistered(const Facts& f) {
     if (vm.name == name) return true;
   }
   return false;
+}
+
+std::vector<RegisteredVm> InaccessibleVms(const Facts& f) {
+  std::vector<RegisteredVm> out;
+  const ProgramRun* list = VBoxAnswer(f, {"list", "vms"});
+  if (list == nullptr || !list->ok()) return out;
+  for (RegisteredVm& vm : ParseVmList(list->out)) {
+    if (vm.inaccessible) out.push_back(std::move(vm));
+  }
+  return out;
+}
+
+std::vector<std::string> ShowInaccessibleArgs(const RegisteredVm& vm) { return {"showvminfo", vm.uuid}; }
+
+std::optional<VBoxVersion> VirtualBoxVersion(const Facts& f) {
+  const ProgramRun* run = VBoxAnswer(f, {"--version"});
+  if (run == nullptr || !run->ok()) return std::nullopt;
+  return ParseVBoxVersion(run->out);
+}
+
+std::string SupportDriverOf(const std::optional<VBoxVersion>& version) {
+  if (!version) return "";
+  return version->AtLeast(6, 1, 34) ? "VBoxSup" : "VBoxDrv";
+}
+
+bool HyperVRoot(const Facts& f) {
+  return f.hypervisor == Tristate::kYes && f.hypervisor_vendor == "Microsoft Hv" && f.hyperv_root == Tristate::kYes;
+}
+
+bool GuestOfHypervisor(const Facts& f) {
+  if (f.hypervisor != Tristate::kYes || f.hypervisor_vendor.empty()) return false;
+  return f.hypervisor_vendor != "Microsoft Hv" || f.hyperv_root == Tristate::kNo;
+}
+
+std::string HyperVServicePath(const Facts& f) {
+  const std::string root = f.Env("SYSTEMROOT").value_or("C:\\Windows");
+  return PathJoin({root, "System32", "vmms.exe"});
 }
 
 std::vector<std::string> ShowVmInfoArgs(const Facts& f) { return {"showvminfo", VmName(f), "--machinereadable"}; }

@@ -11,6 +11,8 @@
 
 #include "doctor/facts.h"
 #include "doctor/machine_record.h"
+#include "doctor/vbox_output.h"
+#include "toolbox/virtualbox.h"
 
 namespace doctor {
 
@@ -34,21 +36,17 @@ std::string CachedIsoPath(const Facts& f);        // data\storage\cache\boot2doc
 std::string AppIsoPath(const Facts& f);           // app\boot2docker.iso
 std::vector<std::string> CertificatePaths(const Facts& f);  // ca.pem, cert.pem, server.pem
 
-// The machine's config.json as read; nullopt when it is missing or unreadable.
-std::optional<MachineRecord> Machine(const Facts& f);
+// Parses the machine's config.json as read into f->machine, or its error
+// into f->machine_error; clears both without the file.
+void TakeMachineConfig(Facts* f);
+// The machine's config.json as parsed; nullopt when it is missing or unreadable.
+const std::optional<MachineRecord>& Machine(const Facts& f);
 // The VirtualBox machine's name: the recorded one, else the machine's.
 std::string VmName(const Facts& f);
 
-// How start.sh finds VBoxManage.exe: the folder of VBOX_MSI_INSTALL_PATH or
-// else VBOX_INSTALL_PATH, whichever is first set and not empty, with the file
-// name appended as it is; when neither is, the launcher passes the registry's
-// InstallDir on as VBOX_MSI_INSTALL_PATH.
-struct StartShVirtualBox {
-  std::string via;      // the variable, "the registry" or empty when nothing names a folder
-  std::string dir;      // as named
-  std::string manage;   // the path start.sh tries
-  bool backslash = true;  // dir ends with a separator
-};
+// How start.sh finds VBoxManage.exe (toolbox/virtualbox.h), from the
+// settings the launcher passes on and the registry as gathered.
+using toolbox::StartShVirtualBox;
 StartShVirtualBox VirtualBoxForStartSh(const Facts& f);
 
 // Where VirtualBox may be: start.sh's path, the registry's InstallDir, the
@@ -62,6 +60,26 @@ const ProgramRun* VBoxAnswer(const Facts& f, const std::vector<std::string>& arg
 
 // Whether "VBoxManage list vms" named the machine's VM.
 bool VmRegistered(const Facts& f);
+// The machines "list vms" names that VirtualBox cannot read.
+std::vector<RegisteredVm> InaccessibleVms(const Facts& f);
+std::vector<std::string> ShowInaccessibleArgs(const RegisteredVm& vm);  // showvminfo UUID
+
+// The version "VBoxManage --version" gave, when the doctor asked.
+std::optional<VBoxVersion> VirtualBoxVersion(const Facts& f);
+// The service of VirtualBox's support driver for that version: VBoxDrv up
+// to 6.1.32, VBoxSup from 6.1.34; empty when the version is unknown.
+std::string SupportDriverOf(const std::optional<VBoxVersion>& version);
+
+// Windows runs as Hyper-V's root partition (Hyper-V, WSL 2, memory
+// integrity on this computer) / as the guest of a hypervisor (VMware,
+// VirtualBox, Parallels, Hyper-V elsewhere, a cloud). Neither while the
+// processor was not asked.
+bool HyperVRoot(const Facts& f);
+bool GuestOfHypervisor(const Facts& f);
+
+// Hyper-V's management service, which docker-machine looks for on PATH
+// before it creates a machine: <SystemRoot>\System32mms.exe.
+std::string HyperVServicePath(const Facts& f);
 
 // The arguments the doctor gives its programs.
 std::vector<std::string> ShowVmInfoArgs(const Facts& f);

@@ -46,7 +46,7 @@ void ExitAction(const config& cfg) {
   } else {
     return;
   }
-  if (nomadkit::Error err = nomadkit::proc::QuickCmd("docker-machine", exitArgs)) {
+  if (nomadkit::Error err = nomadkit::proc::QuickCmd("docker-machine", exitArgs, {}, nomadkit::proc::TextEncoding::Utf8)) {
     Log->begin(LogLevel::kError).attachError(err).send("docker-machine command error");
   }
 }

@@ -111,6 +111,30 @@ TEST(VirtualBoxTest, InstallDirGetsTheInstallersTrailingBackslash) {
   EXPECT_EQ(MsiInstallPath(std::nullopt), std::nullopt);
 }
 
+// The path start.sh tries, from the first variable with a value, else the
+// registry's folder as the launcher passes it on.
+TEST(VirtualBoxTest, ThePathStartShTries) {
+  const std::optional<std::string> unset;
+  const struct {
+    std::optional<std::string> msi, install, install_dir;
+    const char* via;
+    const char* manage;
+    bool backslash;
+  } cases[] = {
+      {std::string("C:\\VBox\\"), std::string("D:\\Other\\"), std::string("E:\\Reg"), "VBOX_MSI_INSTALL_PATH",
+       "C:\\VBox\\VBoxManage.exe", true},
+      {std::string(), std::string("D:\\Other"), unset, "VBOX_INSTALL_PATH", "D:\\OtherVBoxManage.exe", false},
+      {unset, unset, std::string("E:\\Reg"), "the registry", "E:\\Reg\\VBoxManage.exe", true},
+      {std::string(), std::string(), std::string(), "", "", true},
+  };
+  for (const auto& c : cases) {
+    const StartShVirtualBox v = VirtualBoxForStartSh(c.msi, c.install, c.install_dir);
+    EXPECT_EQ(v.via, c.via);
+    EXPECT_EQ(v.manage, c.manage) << c.via;
+    EXPECT_EQ(v.backslash, c.backslash) << c.via;
+  }
+}
+
 using nomadkit::testutil::TempDir;
 
 class ImageCacheTest : public ::testing::Test {

@@ -17,11 +17,36 @@ std::optional<std::string> MsiInstallPath(const std::optional<std::string>& inst
   return dir;
 }
 
-std::optional<std::string> VirtualBoxToName() {
-  if (VirtualBoxNamed(nomadkit::sys::GetEnv("VBOX_MSI_INSTALL_PATH"), nomadkit::sys::GetEnv("VBOX_INSTALL_PATH"))) {
-    return std::nullopt;
+StartShVirtualBox VirtualBoxForStartSh(const std::optional<std::string>& msi_install_path,
+                                       const std::optional<std::string>& install_path,
+                                       const std::optional<std::string>& install_dir) {
+  StartShVirtualBox v;
+  if (msi_install_path && !msi_install_path->empty()) {
+    v.via = "VBOX_MSI_INSTALL_PATH";
+    v.dir = *msi_install_path;
+  } else if (install_path && !install_path->empty()) {
+    v.via = "VBOX_INSTALL_PATH";
+    v.dir = *install_path;
+  } else if (auto dir = MsiInstallPath(install_dir)) {
+    v.via = "the registry";
+    v.dir = *dir;
+  } else {
+    return v;
   }
-  return MsiInstallPath(nomadkit::sys::ReadMachineText(kVirtualBoxKey, kVirtualBoxInstallDir));
+  v.backslash = v.dir.back() == '\\' || v.dir.back() == '/';
+  v.manage = v.dir + "VBoxManage.exe";
+  return v;
+}
+
+std::optional<std::string> VirtualBoxToName() {
+  const auto msi = nomadkit::sys::GetEnv("VBOX_MSI_INSTALL_PATH");
+  const auto install = nomadkit::sys::GetEnv("VBOX_INSTALL_PATH");
+  // The registry is read only when neither variable names a folder.
+  if (VirtualBoxNamed(msi, install)) return std::nullopt;
+  const StartShVirtualBox v =
+      VirtualBoxForStartSh(msi, install, nomadkit::sys::ReadMachineText(kVirtualBoxKey, kVirtualBoxInstallDir));
+  if (v.via.empty()) return std::nullopt;
+  return v.dir;
 }
 
 }  // namespace toolbox

@@ -18,6 +18,20 @@ namespace toolbox {
 inline constexpr char kVirtualBoxKey[] = "SOFTWARE\\Oracle\\VirtualBox";
 inline constexpr char kVirtualBoxInstallDir[] = "InstallDir";
 
+// How start.sh finds VBoxManage.exe: the folder of VBOX_MSI_INSTALL_PATH or
+// else VBOX_INSTALL_PATH, whichever is first set and not empty, with the file
+// name appended as it is; when neither is, the launcher passes the
+// registry's InstallDir on as VBOX_MSI_INSTALL_PATH (MsiInstallPath).
+struct StartShVirtualBox {
+  std::string via;        // the variable, "the registry", or empty when nothing names a folder
+  std::string dir;        // as named (the registry's with its separator)
+  std::string manage;     // the path start.sh tries
+  bool backslash = true;  // dir ends with a separator
+};
+StartShVirtualBox VirtualBoxForStartSh(const std::optional<std::string>& msi_install_path,
+                                       const std::optional<std::string>& install_path,
+                                       const std::optional<std::string>& install_dir);
+
 // Whether start.sh finds a folder in these variables' values (nullopt: unset).
 bool VirtualBoxNamed(const std::optional<std::string>& msi_install_path,
                      const std::optional<std::string>& install_path);

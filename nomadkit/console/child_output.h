@@ -29,6 +29,11 @@ std::string ChildOutputText(std::string bytes, unsigned code_page);
 // systems.
 unsigned ChildCodePage();
 
+// The system's ANSI code page (GetACP), which programs write in that convert
+// their text to the "current" code page rather than the console's, such as
+// VBoxManage; 65001 when that is UTF-8, and on POSIX systems.
+unsigned AnsiCodePage();
+
 // Windows' number for UTF-8.
 inline constexpr unsigned kUtf8CodePage = 65001;
 

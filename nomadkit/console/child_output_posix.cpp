@@ -5,6 +5,8 @@ namespace nomadkit::console {
 
 unsigned ChildCodePage() { return kUtf8CodePage; }
 
+unsigned AnsiCodePage() { return kUtf8CodePage; }
+
 namespace detail {
 
 // Programs here write UTF-8.

@@ -13,6 +13,8 @@ unsigned ChildCodePage() {
   return cp != 0 ? cp : GetOEMCP();
 }
 
+unsigned AnsiCodePage() { return GetACP(); }
+
 namespace detail {
 
 std::string FromCodePage(std::string_view bytes, unsigned code_page) {

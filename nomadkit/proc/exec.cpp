@@ -45,6 +45,15 @@ std::string_view TrimmedView(std::string_view text) {
 }
 
 // Trims without a second copy of what may be a very large output.
+unsigned CodePageOf(TextEncoding encoding) {
+  switch (encoding) {
+    case TextEncoding::Ansi: return console::AnsiCodePage();
+    case TextEncoding::Utf8: return console::kUtf8CodePage;
+    case TextEncoding::ConsolePage: break;
+  }
+  return console::ChildCodePage();
+}
+
 void TrimInPlace(std::string& text) {
   const std::string_view kept = TrimmedView(text);
   const std::size_t front = static_cast<std::size_t>(kept.data() - text.data());
@@ -70,8 +79,9 @@ Result<CmdResult> Cmd(const CmdOptions& options) {
   out.value.Options = options;
   out.err = detail::Run(options, &out.value);
   // Decoded here, before anything logs or masks it.
-  out.value.Stdout = console::ChildOutputText(std::move(out.value.Stdout));
-  out.value.Stderr = console::ChildOutputText(std::move(out.value.Stderr));
+  const unsigned page = CodePageOf(options.Encoding);
+  out.value.Stdout = console::ChildOutputText(std::move(out.value.Stdout), page);
+  out.value.Stderr = console::ChildOutputText(std::move(out.value.Stderr), page);
   TrimInPlace(out.value.Stdout);
   TrimInPlace(out.value.Stderr);
   if (!out.err && out.value.ExitCode != 0) {
@@ -80,12 +90,14 @@ Result<CmdResult> Cmd(const CmdOptions& options) {
   return out;
 }
 
-Error QuickCmd(std::string_view command, const std::vector<std::string>& args, std::string_view dir) {
+Error QuickCmd(std::string_view command, const std::vector<std::string>& args, std::string_view dir,
+               TextEncoding encoding) {
   CmdOptions options;
   options.Command = std::string(command);
   options.Args = args;
   options.WorkingDir = std::string(dir);
   options.HideWindow = true;
+  options.Encoding = encoding;
   auto [result, err] = Cmd(options);
   if (!err) return {};
   std::string text = err.message();

@@ -27,6 +27,13 @@
 
 namespace nomadkit::proc {
 
+// The code page a program writes its output in when that is not UTF-8
+// already: the console's output code page (cmd and most C programs), the
+// system's ANSI code page (programs that convert their text with the C
+// library's or Windows' "current" page, such as VBoxManage), or UTF-8 (Go
+// programs, such as docker-machine). On POSIX systems all three read UTF-8.
+enum class TextEncoding { ConsolePage, Ansi, Utf8 };
+
 struct CmdOptions {
   std::string Command;            // a bare name looked up on PATH, or a path
   std::vector<std::string> Args;  // not counting the program itself
@@ -44,6 +51,8 @@ struct CmdOptions {
   // program join no job of ours (Windows 7 inside a job that allows no
   // breakaway), the limit ends the program alone and stops reading.
   std::chrono::milliseconds TimeLimit{0};
+  // How Stdout and Stderr are decoded (console/child_output.h).
+  TextEncoding Encoding = TextEncoding::ConsolePage;
 };
 
 struct CmdResult {
@@ -51,9 +60,9 @@ struct CmdResult {
   // All 32 bits of the code the system reports; 0 while no end state is known
   // (the program did not start, or the wait failed).
   std::uint32_t ExitCode = 0;
-  // What the program wrote, as UTF-8 text (decoded from the console's code
-  // page where it was not UTF-8: console/child_output.h), with Unicode white
-  // space removed at both ends.
+  // What the program wrote, as UTF-8 text (decoded from the code page of
+  // Options.Encoding where it was not UTF-8: console/child_output.h), with
+  // Unicode white space removed at both ends.
   std::string Stdout;
   std::string Stderr;
 };
@@ -66,12 +75,13 @@ struct CmdResult {
 // failure of the wait.
 Result<CmdResult> Cmd(const CmdOptions& options);
 
-// Runs command with args, hidden, in folder dir (empty: the current folder).
+// Runs command with args, hidden, in folder dir (empty: the current folder),
+// its output read in the given encoding.
 // On failure the text is Cmd's, followed, when the program ran and ended with
 // a non-zero code, by " (exit code N)" and, when it wrote to standard error,
 // "\n<stderr>\n".
 Error QuickCmd(std::string_view command, const std::vector<std::string>& args,
-               std::string_view dir = {});
+               std::string_view dir = {}, TextEncoding encoding = TextEncoding::ConsolePage);
 
 // Removes every character with the Unicode White_Space property from both
 // ends of UTF-8 text. A byte sequence that is not valid UTF-8 is not white

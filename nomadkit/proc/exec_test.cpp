@@ -134,6 +134,38 @@ TEST(CmdTest, OutputThatIsNotUtf8IsDecoded) {
 #endif
 }
 
+// Each command's output is read in the code page its program writes in:
+// the same bytes (ü in Windows-1252, which is ³ in the console's page 850)
+// give the ANSI page's text, the console page's, or, read as UTF-8, U+FFFD.
+TEST(CmdTest, EachCommandIsDecodedInItsOwnEncoding) {
+  using nomadkit::console::ChildOutputText;
+  const struct {
+    TextEncoding encoding;
+    std::string want;
+  } cases[] = {
+      {TextEncoding::ConsolePage, ChildOutputText("J\xFCrgen", nomadkit::console::ChildCodePage())},
+      {TextEncoding::Ansi, ChildOutputText("J\xFCrgen", nomadkit::console::AnsiCodePage())},
+      {TextEncoding::Utf8, "J\xEF\xBF\xBDrgen"},
+  };
+  for (const auto& c : cases) {
+    CmdOptions options = Helping({"out", "J\\xFCrgen\\r\\n", "err", "J\\xFCrgen"});
+    options.Encoding = c.encoding;
+    auto [result, err] = Cmd(options);
+    EXPECT_FALSE(err) << err.message();
+    EXPECT_EQ(result.Stdout, c.want) << static_cast<int>(c.encoding);
+    EXPECT_EQ(result.Stderr, c.want) << static_cast<int>(c.encoding);
+  }
+#ifdef _WIN32
+  // Where the ANSI page is Windows-1252 (Wine's default here, and Western
+  // European Windows), ü is read as ü.
+  if (nomadkit::console::AnsiCodePage() == 1252) {
+    CmdOptions options = Helping({"out", "J\\xFCrgen"});
+    options.Encoding = TextEncoding::Ansi;
+    EXPECT_EQ(Cmd(options).value.Stdout, "J\xC3\xBCrgen");
+  }
+#endif
+}
+
 TEST(CmdTest, NonZeroExitIsAFailureWithTheResultFilled) {
   auto [result, err] = Cmd(Helping({"out", "partial\\n", "err", "boom\\n", "exit", "3"}));
   ASSERT_TRUE(err);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "doctor/testdata/certificates.h"
+#include "doctor/testdata/vbox_formats.h"
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/reports.h"
 #include "tests/e2e/text.h"
@@ -105,6 +107,20 @@ bool VirtualizationFailsHere() {
                                        VER_MINORVERSION, VER_GREATER_EQUAL);
   if (!VerifyVersionInfoW(&v, VER_MAJORVERSION | VER_MINORVERSION, mask)) return false;
   return !IsProcessorFeaturePresent(21);  // PF_VIRT_FIRMWARE_ENABLED
+}
+
+// Whether this Windows runs as the guest of a hypervisor other than Hyper-V
+// (a test machine in VMware, KVM, a cloud), as the doctor reads the
+// processor: there VT-x comes only from the host.
+bool GuestHere() {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0 || (ecx & (1u << 31)) == 0) return false;
+  __cpuid(0x40000000, eax, ebx, ecx, edx);
+  char vendor[13] = {};
+  std::memcpy(vendor, &ebx, 4);
+  std::memcpy(vendor + 4, &ecx, 4);
+  std::memcpy(vendor + 8, &edx, 4);
+  return std::string(vendor) != "Microsoft Hv";
 }
 
 // A folder outside the root with the VBoxManage stand-in; returned with the
@@ -204,6 +220,17 @@ std::string JsonPath(const std::string& path) {
   return esc;
 }
 
+// UTF-8 text in the ANSI code page, as VBoxManage converts its output for
+// a pipe.
+std::string Ansi(const std::string& utf8) {
+  const std::wstring wide = Wide(utf8);
+  const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr,
+                                    nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
 // A proxy nobody listens at: any program that would go online fails at once.
 constexpr char kClosedProxy[] = "http://127.0.0.1:9";
 
@@ -263,6 +290,8 @@ struct Case {
   std::vector<std::string> absent;  // texts the output must not hold
   bool memory_integrity = false;    // HKLM's memory integrity switched on
   bool needs_host_network = false;  // a network adapter of this machine to collide with
+  const char* root_name = nullptr;  // the root folder's name, UTF-8; default: the case's name
+  bool ansi = false;                // VBoxManage's answers in the ANSI code page, as it writes into a pipe
 };
 
 const std::string kStore = "data\\storage";
@@ -442,6 +471,83 @@ std::vector<Case> Cases() {
     {"boot2docker.iso cached",
      [](Root& r) { WriteFile(r.At(kStore + "\\cache\\boot2docker.iso"), "CD001"); }, VBox::kMsi, {}, {},
      Dm::kStandIn, {{"Docker machine", "ok", "start.sh creates it from"}}},
+    {"a root folder with a letter beyond ASCII, VirtualBox answering in the ANSI code page",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"), doctor::testdata::vbox::kVboxLog61VtxDisabled);
+     },
+     VBox::kMsi, {}, Registered("aborted"), Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "died while it started (VBox.log: Power up failed (vrc=VERR_VMX_MSR_ALL_VMX_DISABLED"}},
+     {}, {"another VirtualBox machine holds the name"}, false, false, "J\xC3\xBCrgen", true},
+    {"the machine inaccessible: the root folder's drive had another letter",
+     [](Root& r) { AddMachine(r); }, VBox::kMsi, {},
+     {{"list vms", "\"<inaccessible>\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n"},
+      {"showvminfo 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11", "@INACCESSIBLE@"}},
+     Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "VirtualBox cannot read the machine \"default\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}: it looks for it at Q:"}},
+     {"Give the drive its old letter Q: again (Disk Management), or let VirtualBox find it here (its files are kept):",
+      "unregistervm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11, then"},
+     {"VirtualBox no longer knows the machine"}},
+    {"Hyper-V holds VT-x without the hypervisor platform",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"), doctor::testdata::vbox::kVboxLog61HypervNoVmx);
+     },
+     VBox::kMsi, {}, Registered("poweroff"), Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "died while it started (VBox.log: Power up failed (vrc=VERR_VMX_NO_VMX"}},
+     {}, {"Enable Intel VT-x or AMD-V"}},
+    {"the support driver stopped",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBoxHardening.log"),
+                 doctor::testdata::vbox::kVboxhardening61DriverNotLoaded);
+     },
+     VBox::kMsi, {}, Registered("poweroff"), Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "(VBoxHardening.log: Error -101 in supR3HardenedWinReSpawn! (enmWhat=3))"}},
+     {"sc.exe start VBoxDrv"}, {"antivirus"}},
+    {"a powered-off machine after a good start",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBoxHardening.log"),
+                 doctor::testdata::vbox::kVboxhardening61NonfatalLinesOfAGoodStart);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"),
+                 "00:00:00.412345 VirtualBox VM 6.1.26 r145957 win.amd64 (Jul 29 2021 12:59:39) release log\r\n");
+     },
+     VBox::kMsi, {}, Registered("poweroff"), Dm::kReal,
+     {{"VirtualBox VM", "ok", "VirtualBox knows the machine \"default\" (poweroff)"}}, {}, {"antivirus"}},
+    {"no network filter on the host-only adapter",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"), doctor::testdata::vbox::kVboxLog61IntnetFltNotFound);
+     },
+     VBox::kMsi, {}, Registered("poweroff"), Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "VERR_INTNET_FLT_IF_NOT_FOUND"}},
+     {"tick \"VirtualBox NDIS6 Bridged Networking Driver\""}},
+    {"two adapters Windows no longer lists",
+     nullptr, VBox::kMsi, {},
+     {{"list hostonlyifs", std::string(doctor::testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses) +
+                               [] {
+                                 std::string t = doctor::testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses;
+                                 t = t.substr(t.find("Name:            VirtualBox Host-Only Ethernet Adapter #3"));
+                                 for (size_t at; (at = t.find("#3")) != std::string::npos;) t.replace(at, 2, "#4");
+                                 return t;
+                               }()}},
+     Dm::kStandIn, {{"Host network", "FAIL", "have the same address 0.0.0.0: docker-machine refuses them"}},
+     {"enable it in Network Connections (ncpa.cpl)"}, {"0.0.0.0/0"}},
+    {"VirtualBox has a machine of the name, the root folder none",
+     nullptr, VBox::kMsi, {},
+     {{"list vms", kVmList},
+      {"showvminfo default --machinereadable",
+       ShowVmInfo("C:\\Users\\ann\\.docker\\machine\\machines\\default\\default\\default.vbox", "poweroff")}},
+     Dm::kStandIn,
+     {{"VirtualBox VM", "FAIL", "VirtualBox already has a machine named \"default\""}},
+     {"app.machine.name in quayshell.yml"}},
+    {"a root folder beyond the ANSI code page", nullptr, VBox::kMsi, {}, {}, Dm::kStandIn,
+     {{"Root folder", GetACP() == CP_UTF8 ? "warn" : "FAIL",
+       GetACP() == CP_UTF8 ? "letters beyond ASCII" : "cannot write: docker-machine cannot read the machine's certificates"}},
+     {}, {}, false, false, "\xD0\x96\xD0\xB5\xD0\xBD\xD1\x8F"},
+    {"no docker.exe", [](Root& r) { std::filesystem::remove(FsPath(r.At("app\\docker.exe"))); }, VBox::kMsi, {}, {},
+     Dm::kStandIn, {{"Layout", "warn", "docker.exe is missing"}}, {"Copy docker.exe from Docker Toolbox"}},
     {"moved machine",
      [](Root& r) { AddMachine(r, {Join(r.dir(), "old\\data\\storage")}); }, VBox::kMsi, {}, Registered(),
      Dm::kReal,
@@ -476,7 +582,7 @@ std::vector<Case> Cases() {
      },
      VBox::kMsi, {}, Registered("aborted"), Dm::kReal,
      {{"VirtualBox VM", "FAIL", "died while it started (VBox.log: Power up failed (vrc=VERR_VMX_MSR_ALL_VMX_DISABLED"}},
-     {"Enable Intel VT-x or AMD-V"}},
+     {GuestHere() ? "turn on nested virtualization" : "Enable Intel VT-x or AMD-V"}},
     {"the machine's host-only adapter gone", [](Root& r) { AddMachine(r); }, VBox::kMsi, {},
      Registered("poweroff", "VirtualBox Host-Only Ethernet Adapter #4"), Dm::kReal,
      {{"Host network", "warn", "the machine's host-only adapter \"VirtualBox Host-Only Ethernet Adapter #4\" no longer exists"}},
@@ -536,8 +642,10 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
       std::printf("skipped \"%s\": no docker-machine.exe in /work/shared/tools/docker-machine\n", c.name);
       continue;
     }
-    Root root(Slug(c.name));
+    Root root(c.root_name != nullptr ? std::string(c.root_name) : Slug(c.name));
     root.AddApp();
+    // start.sh's docker command runs it; the doctor only looks for it.
+    WriteFile(root.At("app\\docker.exe"), "MZ");
     std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
     if (c.dm == Dm::kReal) {
       std::filesystem::copy_file(FsPath(real), FsPath(root.At("app\\docker-machine.exe")),
@@ -579,11 +687,16 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
       all.push_back(a);
     }
     for (Answer a : all) {
+      if (a.out == "@INACCESSIBLE@") {  // the record of this root's machine on another drive letter
+        a.out = "Name:            <inaccessible!>\r\nUUID:            5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11\r\n"
+                "Config file:     Q" + root.At(kVboxFile).substr(1) + "\r\nAccess error details:\r\n";
+      }
       if (a.out.starts_with("@CFG@")) {  // Registered(): the settings file of this root
         const std::string rest = a.out.substr(5);
         const size_t at = rest.find('@');
         a.out = ShowVmInfo(root.At(kVboxFile), rest.substr(0, at), rest.substr(at + 1));
       }
+      if (c.ansi) a.out = Ansi(a.out);
       WriteFile(Join(answers, a.args + ".out"), a.out);
       if (a.exit != 0) WriteFile(Join(answers, a.args + ".exit"), std::to_string(a.exit));
       if (!a.err.empty()) WriteFile(Join(answers, a.args + ".err"), a.err);
@@ -646,6 +759,51 @@ TEST(DoctorE2e, EachCauseNamedWithItsFixAndNothingChanged) {
     EXPECT_EQ(run.status, fails ? 1u : 0u) << run.out;
     // The summary comes last, after every check's line.
     EXPECT_LT(run.out.find("  Certificates  "), run.out.rfind("\n\n")) << run.out;
+  }
+}
+
+// The doctor's verdict on host-only adapters Windows no longer lists is the
+// real docker-machine's: two of them (both 0.0.0.0) stop its create before
+// anything is made, one alone lets it pass.
+TEST(DoctorE2e, AdaptersWindowsNoLongerListsAsTheRealDockerMachineJudgesThem) {
+  const std::string real = RealDockerMachine();
+  if (real.empty()) GTEST_SKIP() << "no docker-machine.exe in /work/shared/tools/docker-machine";
+  const std::string absent = doctor::testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses;
+  std::string second = absent.substr(absent.find("Name:            VirtualBox Host-Only Ethernet Adapter #3"));
+  for (size_t at; (at = second.find("#3")) != std::string::npos;) second.replace(at, 2, "#4");
+  const struct {
+    const char* name;
+    std::string hostonlyifs;
+    bool refused;
+  } cases[] = {{"two absent", absent + second, true}, {"one absent", absent, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Root root(Slug(c.name));
+    root.AddApp();
+    WriteFile(root.At("app\\docker.exe"), "MZ");
+    std::filesystem::copy_file(FsPath(Program(E2E_QUAYSHELL_DOCTOR)), FsPath(root.At("quayshell-doctor.exe")));
+    const std::string answers = Join(root.dir(), "answers");
+    WriteFile(Join(answers, "--version.out"), "6.1.26r145957\r\n");
+    WriteFile(Join(answers, "list hostonlyifs.out"), c.hostonlyifs);
+    WriteFile(Join(answers, "list vms.out"), "");
+    const std::string dir = AddVirtualBox(root);
+    const Env env = {{"VBOX_MSI_INSTALL_PATH", dir}, {"VBOXMANAGE_STANDIN_ANSWERS", answers}};
+    const std::string line = VerdictLine(RunDoctor(root, env).out, "Host network");
+    EXPECT_EQ(Verdict(line), c.refused ? "FAIL" : "ok") << line;
+    // An image in the cache, so that the create asks nobody online.
+    std::string iso(0x8800, '\0');
+    const std::string label = "Boot2Docker-v19.03.1";
+    iso.replace(0x8028, 32, label + std::string(32 - label.size(), ' '));
+    WriteFile(root.At(kStore + "\\cache\\boot2docker.iso"), iso);
+    Env create = env;
+    create.insert(create.end(), {{"MACHINE_STORAGE_PATH", root.At(kStore)},
+                                 {"VIRTUALBOX_NO_VTX_CHECK", "1"},
+                                 {"MACHINE_BUGSNAG_API_TOKEN", "no-report"},
+                                 {"HTTP_PROXY", kClosedProxy},
+                                 {"HTTPS_PROXY", kClosedProxy}});
+    const DoctorRun created = RunProgram(root, real, create, "create -d virtualbox default");
+    EXPECT_EQ(created.out.find("host-only adapters with the same IP") != std::string::npos, c.refused) << created.out;
+    EXPECT_EQ(created.out.find("Error with pre-create check") != std::string::npos, c.refused) << created.out;
   }
 }
 

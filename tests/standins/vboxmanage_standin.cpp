@@ -10,7 +10,9 @@
 // host-only adapters, DHCP servers and virtual machines live in
 // <folder>\state.txt, so that `docker-machine create -d virtualbox` runs
 // against it: `hostonlyif create` and `ipconfig` show in `list hostonlyifs`,
-// `createvm --register` in `showvminfo --machinereadable`, and
+// `dhcpserver add` in `list dhcpservers` (6.1's form), `createvm
+// --register` in `list vms`, `showvminfo --machinereadable` and the
+// machine's .vbox file, all with one UUID, and
 // `convertfromraw stdin` reads the whole disk from standard input (the
 // report's stdin_bytes=). Every other command of docker-machine succeeds
 // silently, except `startvm`, which fails: no virtual machine runs here.
@@ -118,17 +120,27 @@ unsigned long long DrainInput() {
   return total;
 }
 
+// Two hex digits of n.
+std::string Hex2(size_t n) {
+  const char* digits = "0123456789abcdef";
+  return {digits[(n >> 4) & 15], digits[n & 15]};
+}
+
 void ListHostOnlyIfs(State& state) {
+  size_t i = 0;
   for (Record* r : state.Of("hostonlyif")) {
     const std::string& name = (*r)[1];
+    // Windows gives each adapter an instance GUID and a link-local IPv6
+    // address of its own.
+    ++i;
     Out("Name:            " + name + "\r\n"
-        "GUID:            786f6276-656e-4074-8000-0a00270000" + std::to_string(10 + state.Of("hostonlyif").size()) + "\r\n"
+        "GUID:            5d2c" + Hex2(i) + "e1-4a7b-4c3d-9e8f-1a2b3c4d5e" + Hex2(i) + "\r\n"
         "DHCP:            Disabled\r\n"
         "IPAddress:       " + (*r)[2] + "\r\n"
         "NetworkMask:     " + (*r)[3] + "\r\n"
-        "IPV6Address:     \r\n"
-        "IPV6NetworkMaskPrefixLength: 0\r\n"
-        "HardwareAddress: 0a:00:27:00:00:0c\r\n"
+        "IPV6Address:     fe80::5d2c:" + Hex2(i) + "e1:4a7b:4c3d\r\n"
+        "IPV6NetworkMaskPrefixLength: 64\r\n"
+        "HardwareAddress: 0a:00:27:00:00:" + Hex2(i) + "\r\n"
         "MediumType:      Ethernet\r\n"
         "Wireless:        No\r\n"
         "Status:          Up\r\n"
@@ -136,34 +148,66 @@ void ListHostOnlyIfs(State& state) {
   }
 }
 
+// In 6.1's form: "Dhcpd IP", the range in capitals, then the options.
 void ListDhcpServers(State& state) {
+  bool first = true;
   for (Record* r : state.Of("dhcp")) {
-    Out("NetworkName:    " + (*r)[1] + "\r\n"
-        "IP:             " + (*r)[2] + "\r\n"
+    Out(std::string(first ? "" : "\r\n") +
+        "NetworkName:    " + (*r)[1] + "\r\n"
+        "Dhcpd IP:       " + (*r)[2] + "\r\n"
+        "LowerIPAddress: " + (*r)[4] + "\r\n"
+        "UpperIPAddress: " + (*r)[5] + "\r\n"
         "NetworkMask:    " + (*r)[3] + "\r\n"
-        "lowerIPAddress: " + (*r)[4] + "\r\n"
-        "upperIPAddress: " + (*r)[5] + "\r\n"
-        "Enabled:        Yes\r\n\r\n");
+        "Enabled:        Yes\r\n"
+        "Global Configuration:\r\n"
+        "    minLeaseTime:     default\r\n"
+        "    defaultLeaseTime: default\r\n"
+        "    maxLeaseTime:     default\r\n"
+        "    Forced options:   None\r\n"
+        "    Suppressed opts.: None\r\n"
+        "        1/legacy: " + (*r)[3] + "\r\n"
+        "Groups:               None\r\n"
+        "Individual Configs:   None\r\n");
+    first = false;
   }
+}
+
+// A machine's UUID: the one createvm recorded, or one made from its name.
+std::string UuidOf(const Record& vm) {
+  if (vm.size() > 3 && !vm[3].empty()) return vm[3];
+  unsigned h = 2166136261u;
+  for (char c : vm[1]) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::string hex;
+  for (int i = 0; i < 4; ++i) hex += Hex2((h >> (8 * i)) & 255);
+  return hex + "-7d6f-4f57-9c1e-2f3a4b5c6d7e";
+}
+
+void ListVms(State& state) {
+  for (Record* r : state.Of("vm")) Out("\"" + (*r)[1] + "\" {" + UuidOf(*r) + "}\r\n");
 }
 
 int ShowVmInfo(State& state, const std::string& name) {
   auto vms = state.Of("vm", name);
   if (vms.empty()) {
-    return Fail("Could not find a registered machine named '" + name +
-                "'\r\nVBoxManage.exe: error: Details: code VBOX_E_OBJECT_NOT_FOUND (0x80bb0001), component "
-                "VirtualBoxWrap, interface IVirtualBox, callee IUnknown\r\nVBoxManage.exe: error: Context: "
-                "\"FindMachine(Bstr(VMNameOrUuid).raw(), machine.asOutParam())\" at line 2781 of file "
-                "VBoxManageInfo.cpp");
+    std::string text = standin::kUnknownMachineError;
+    text.replace(text.find("%s"), 2, name);
+    std::fputs(text.c_str(), stderr);
+    return 1;
   }
+  // Paths as 6.1 writes them: backslashes and quotes escaped.
+  auto escaped = [](const std::string& path) {
+    std::string out;
+    for (char c : path) out += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
+    return out;
+  };
   const std::string& folder = (*vms[0])[2];
   Out("name=\"" + name + "\"\r\n"
       "groups=\"/\"\r\n"
       "ostype=\"Linux 2.6 / 3.x / 4.x (64-bit)\"\r\n"
-      "UUID=\"3e5b9a0c-7d6f-4f57-9c1e-2f3a4b5c6d7e\"\r\n"
-      "CfgFile=\"" + folder + "\\" + name + ".vbox\"\r\n"
-      "SnapFldr=\"" + folder + "\\Snapshots\"\r\n"
-      "LogFldr=\"" + folder + "\\Logs\"\r\n"
+      "UUID=\"" + UuidOf(*vms[0]) + "\"\r\n"
+      "CfgFile=\"" + escaped(folder + "\\" + name + ".vbox") + "\"\r\n"
+      "SnapFldr=\"" + escaped(folder + "\\Snapshots") + "\"\r\n"
+      "LogFldr=\"" + escaped(folder + "\\Logs") + "\"\r\n"
       "VMState=\"poweroff\"\r\n"
       "VMStateChangeTime=\"2019-08-01T10:00:00.000000000\"\r\n"
       "nic1=\"nat\"\r\n");
@@ -200,8 +244,10 @@ int Stateful(const Args& args, const std::wstring& folder, standin::Report& repo
     ListHostOnlyIfs(state);
   } else if (cmd == "list" && sub == "dhcpservers") {
     ListDhcpServers(state);
+  } else if (args == Args{"list", "vms"}) {
+    ListVms(state);
   } else if (cmd == "list") {
-    // vms, runningvms, bridgedifs, ...: none here.
+    // runningvms, bridgedifs, ...: none here.
   } else if (cmd == "hostonlyif" && sub == "create") {
     const size_t n = state.Of("hostonlyif").size();
     const std::string name =
@@ -232,7 +278,13 @@ int Stateful(const Args& args, const std::wstring& folder, standin::Report& repo
     CreateDirectoryW(Wide(folder_of_vm).c_str(), nullptr);
     state.Erase("vm", name);
     state.records.push_back({"vm", name, folder_of_vm});
-    Out("Virtual machine '" + name + "' is created and registered.\r\nUUID: 3e5b9a0c-7d6f-4f57-9c1e-2f3a4b5c6d7e\r\n"
+    const std::string uuid = UuidOf(state.records.back());
+    // The settings file names the machine by the same UUID as the lists.
+    std::ofstream(Wide(folder_of_vm + "\\" + name + ".vbox").c_str(), std::ios::binary)
+        << "<?xml version=\"1.0\"?>\r\n<VirtualBox xmlns=\"http://www.virtualbox.org/\" version=\"1.16-windows\">\r\n"
+           "  <Machine uuid=\"{" << uuid << "}\" name=\"" << name << "\" OSType=\"Linux26_64\">\r\n"
+           "  </Machine>\r\n</VirtualBox>\r\n";
+    Out("Virtual machine '" + name + "' is created and registered.\r\nUUID: " + uuid + "\r\n"
         "Settings file: '" + folder_of_vm + "\\" + name + ".vbox'\r\n");
   } else if (cmd == "showvminfo" && args.size() > 1) {
     status = ShowVmInfo(state, sub);
@@ -321,12 +373,7 @@ int main() {
     std::fputs("6.1.26r145957\r\n", out);
   } else if (args == std::vector<std::string>{"list", "hostonlyifs"}) {
     std::fputs(standin::kHostOnlyAdapter, out);
-    std::fputs(
-        "Name:            VirtualBox Host-Only Ethernet Adapter #2\r\n"
-        "IPAddress:       192.168.56.1\r\n"
-        "NetworkMask:     255.255.255.0\r\n"
-        "\r\n",
-        out);
+    std::fputs(standin::kSecondHostOnlyAdapter, out);
   } else {
     std::fputs("VBoxManage stand-in: unknown command\r\n", stderr);
     std::fflush(out);
