@@ -24,14 +24,23 @@ namespace nomadkit {
 // What a masked value shows.
 inline constexpr std::string_view kMasked = logging::kMaskedText;
 
-// Whether a name (an environment variable's, a key's) says that its value is
-// a secret, in any ASCII letter case: it contains PASS (PASSWORD, PASSWD,
-// PASSPHRASE, DB_PASS), SECRET, TOKEN, CREDENTIAL, PRIVATE, APIKEY, API_KEY
-// or AUTHKEY; it ends with _KEY, _PWD, _PW, _PIN, _PAT, _AUTH, _CREDS,
-// ACCOUNTKEY or ACCESSKEY (AccountKey, SharedAccessKey); or it is SIG (a
-// signed URL's signature). Not secrets: PWD, OLDPWD, PWD_HINT,
-// KEYBOARD_LAYOUT, MONKEY, PATH. Programs that show configuration or
-// environment values call this to decide which ones they must never print.
+// What makes a name (an environment variable's, a key's) a secret's, in any
+// ASCII letter case and with - read as _ (X-Api-Key, client-key-data): one
+// of kSecretNameParts anywhere in it, one of kSecretNameEnds at its end, or
+// the whole name one of kSecretNames. This table is the one list of them.
+inline constexpr std::string_view kSecretNameParts[] = {
+    "PASS",    "SECRET", "TOKEN",   "CREDENTIAL", "PRIVATE",
+    "APIKEY",  "API_KEY", "AUTHKEY", "SIGNATURE", "_KEY_DATA"};
+inline constexpr std::string_view kSecretNameEnds[] = {
+    "_KEY", "_PWD", "_PW", "_PIN", "_PAT", "_AUTH", "_CREDS", "ACCOUNTKEY", "ACCESSKEY"};
+inline constexpr std::string_view kSecretNames[] = {"SIG"};  // a signed URL's signature
+// Names that hold a secret only as a URL's query parameter (?key=, &code=).
+inline constexpr std::string_view kQuerySecretNames[] = {"KEY", "CODE", "SIG"};
+
+// Whether a name says that its value is a secret (the table above). Not
+// secrets: PWD, OLDPWD, PWD_HINT, KEYBOARD_LAYOUT, MONKEY, PATH. Programs
+// that show configuration or environment values call this to decide which
+// ones they must never print.
 bool IsSecretName(std::string_view name);
 
 // Whether a variable's name says that it holds a proxy address: it ends with

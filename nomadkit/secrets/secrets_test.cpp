@@ -251,18 +251,18 @@ TEST(SecretsTest, EveryPlaceAndFormOfASecret) {
       // Files that do not parse.
       {"a byte that is not UTF-8 before a flow map",
        "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: Zq4ss, X: &a y}, args: [*a]}\n",
-       "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: xxxxx, X: &a y}, args: [*a]}\n"},
+       "# xxxxx\ncommon: xxxxx\n"},
       {"no blank after the colon", EnvFile("    DOCKER_PASSWORD:Zq4ss\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD:xxxxx\n    HOME: /h\n")},
+       EnvFile("    xxxxx\n    HOME: xxxxx\n")},
       {"a key pasted without indentation",
        EnvFile("    SSH_KEY: |\n-----BEGIN KEY-----\nZq4ssAAAA\n-----END KEY-----\n    HOME: /h\n"),
-       EnvFile("    SSH_KEY: |\nxxxxx\nxxxxx\nxxxxx\n    HOME: /h\n"), "Zq4ssAAAA"},
+       EnvFile("    SSH_KEY: xxxxx\nxxxxx\nxxxxx\nxxxxx\n    HOME: xxxxx\n"), "Zq4ssAAAA"},
       {"a token wrapped onto the next line",
        EnvFile("    GITHUB_TOKEN: ghp_\nZq4ss\n    HOME: /h\n") + "  args: [\n",
-       EnvFile("    GITHUB_TOKEN: xxxxx\nxxxxx\n    HOME: /h\n") + "  args: [\n"},
+       EnvFile("    GITHUB_TOKEN: xxxxx\nxxxxx\n    HOME: xxxxx\n") + "  args: xxxxx\n"},
       {"a one-line flow map after the error",
        "common:\n  args: [\n  env: {HOME: /h, API_KEY: 'Zq4ss', X: [a, b]}\n",
-       "common:\n  args: [\n  env: {HOME: /h, API_KEY: 'xxxxx', X: [a, b]}\n"},
+       "common:\n  args: xxxxx\n  env: xxxxx\n"},
       {"a NUL byte in the value", std::string("common:\n  env:\n    A_TOKEN: Zq4ss\0\n", 35),
        "common:\n  env:\n    A_TOKEN: xxxxx\n"},
   };
@@ -408,24 +408,24 @@ TEST(SecretsTest, FileThatCannotBeRead) {
        "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: hunter2 # mine\n"
        "    'GITHUB_TOKEN' : \"ghp 1\"\n    SSH_KEY: |\n      line1\n\n      line2\n    PWD: /h\n"
        "  args:\n  - API_KEY: k\n  - x\n",
-       "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: xxxxx\n"
-       "    'xxxxx' : xxxxx\n    SSH_KEY: |\n      xxxxx\n\n      xxxxx\n    PWD: /h\n"
-       "  args:\n  - API_KEY: xxxxx\n  - x\n"},
+       "common:\n  env:\n    HOME: xxxxx\n    DOCKER_PASSWORD: xxxxx\n"
+       "    xxxxx\n    SSH_KEY: xxxxx\n      xxxxx\n\n      xxxxx\n    PWD: xxxxx\n"
+       "  args:\n  - API_KEY: xxxxx\n  - xxxxx\n"},
       {"secret read before the error", "common: {env: {DOCKER_PASSWORD: hunter2}, args: [}\n",
-       "common: {env: {DOCKER_PASSWORD: xxxxx}, args: [}\n"},
+       "common: xxxxx\n"},
       {"an unknown alias after the secret",
        EnvFile("    DOCKER_PASSWORD: &p hunter2\n    X: *nope\n") + "  args: [*p]\n",
-       EnvFile("    DOCKER_PASSWORD: &xxxxx xxxxx\n    X: *nope\n") + "  args: [*p]\n"},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n    X: xxxxx\n") + "  args: xxxxx\n"},
       {"a failing merge in env",
        EnvFile("    DOCKER_PASSWORD: hunter2\n    <<: 5\n    GITHUB_TOKEN: t\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n    <<: 5\n    GITHUB_TOKEN: xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n    xxxxx\n    GITHUB_TOKEN: xxxxx\n")},
       // Read, and then refused only where it is decoded.
       {"a value with a tag that does not fit", EnvFile("    DOCKER_PASSWORD: !!int hunter2\n"),
        EnvFile("    DOCKER_PASSWORD: !!int xxxxx\n")},
       {"a NUL byte: nothing read", std::string(kWithNul, sizeof kWithNul - 1),
        "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n"},
       {"not UTF-8", "common:\n  env:\n    DOCKER_PASSWORD: \xFF\xFE\n    X: y\n",
-       "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n    X: y\n"},
+       "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n    X: xxxxx\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskConfigFile(c.in), c.out) << c.name;
 }
@@ -442,14 +442,14 @@ TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
       {"two: http://a:b@h1 http://c:d@h2", "two: http://a:xxxxx@h1 http://c:xxxxx@h2"},
       {"none: http://host:3128/", "none: http://host:3128/"},
       {"user only: http://user@host", "user only: http://user@host"},
-      {"empty: http://user:@host", "empty: http://user:@host"},
+      {"empty: http://user:@host", "empty: http://xxxxx:@host"},  // the user is the token
       {"domain user: http://CORP\\jdoe:Zq4ss@proxy:8080", "domain user: http://CORP\\jdoe:xxxxx@proxy:8080"},
       {"raw: http://jdoe:p#Zq4ss@proxy:3128/x?y", "raw: http://jdoe:xxxxx@proxy:3128/x?y"},
       {"raw: 'http://jdoe:a b/?\"Zq4ss@proxy'", "raw: 'http://jdoe:xxxxx@proxy'"},
       {"port and an at in the path: http://h:80/@me", "port and an at in the path: http://h:xxxxx@me"},
       {"no scheme: ://u:p@h", "no scheme: ://u:p@h"},
       {"at after path: http://host/a:b@c", "at after path: http://host/a:b@c"},
-      {"plain text: user:pw@host", "plain text: user:pw@host"},
+      {"plain text: user:pw@host", "plain text: user:xxxxx@host"},
       {"", ""},
   };
   for (const auto& c : cases) {
