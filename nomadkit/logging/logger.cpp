@@ -156,6 +156,13 @@ void EventLogger::addSecret(std::string_view text) {
   mask_ = std::move(next);
 }
 
+void EventLogger::setMaskRules(TextMask::Rules rules) {
+  std::lock_guard<std::mutex> lock(mask_mu_);
+  auto next = mask_ ? std::make_shared<TextMask>(*mask_) : std::make_shared<TextMask>();
+  next->SetRules(rules);
+  mask_ = std::move(next);
+}
+
 void EventLogger::reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,
                         std::vector<std::shared_ptr<EventHook>> hooks) {
   writer_ = std::move(writer);

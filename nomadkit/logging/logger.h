@@ -134,6 +134,10 @@ class EventLogger {
   // call while other threads log.
   void addSecret(std::string_view text);
 
+  // From now on every entry begun masks what the rules find too (see
+  // TextMask::SetRules).
+  void setMaskRules(TextMask::Rules rules);
+
   // Writer, level and hooks replaced wholesale by Configure; the secrets
   // added so far stay.
   void reset(std::shared_ptr<LevelWriter> writer, LogLevel min_level,

@@ -413,6 +413,12 @@ std::vector<TextRange> SecretsInText(std::string_view text) {
 
 std::string MaskSecretsInText(std::string_view text) { return logging::MaskRanges(text, SecretsInText(text)); }
 
+logging::TextMask SecretMask() {
+  logging::TextMask mask;
+  mask.SetRules(&SecretsInText);
+  return mask;
+}
+
 bool ProxyPasswordRange(std::string_view text, TextRange& range) {
   if (text.find("://") != npos) return false;
   std::size_t colon = text.find(':');

@@ -12,6 +12,9 @@
 namespace nomadkit {
 
 Error App::loadConfig(SettingsRecord* appcfg) {
+  // From here on, where secrets can come into the log, every entry masks the
+  // credentials SecretsInText finds, as the doctor's report does.
+  Log->setMaskRules(&SecretsInText);
   config = std::make_unique<Config>();
   if (appcfg != nullptr) config->App = appcfg;
 
