@@ -176,7 +176,15 @@ void UrlSecrets(std::string_view line, std::vector<TextRange>& out) {
         break;
       }
     }
-    std::size_t at = rest.rfind('@');
+    // The password ends at the last @ of its word; where its word holds
+    // none, it holds a blank, and ends at the last @ of the line.
+    std::size_t at = npos;
+    if (colon != npos) {
+      std::size_t word_end = rest.find_first_of(" \t", colon);
+      at = rest.substr(0, word_end).rfind('@');
+      if (at == npos || at < colon) at = rest.rfind('@');
+    }
+    if (at == npos) at = rest.rfind('@');
     std::size_t host = 0;
     if (colon != npos && at != npos && at > colon) {
       std::string_view password = rest.substr(colon + 1, at - colon - 1);

@@ -48,10 +48,12 @@ bool ContainsFold(std::string_view s, std::string_view part) {
   return false;
 }
 
-// Every scalar under a secret name, at any depth, as JSON writes it.
+// Every scalar under a secret name, at any depth, as JSON writes it: a
+// secret name's value, or each item of its list; an object under it is read
+// by its own names ("endpointCredentials": [{"endpoint": …, "password": …}]).
 void SecretScalars(const nlohmann::json& v, bool secret, std::vector<std::string>& out) {
   if (v.is_object()) {
-    for (const auto& [k, item] : v.items()) SecretScalars(item, secret || IsSecretName(k), out);
+    for (const auto& [k, item] : v.items()) SecretScalars(item, IsSecretName(k), out);
   } else if (v.is_array()) {
     for (const auto& item : v) SecretScalars(item, secret, out);
   } else if (secret && !v.is_null() && !v.is_boolean()) {
