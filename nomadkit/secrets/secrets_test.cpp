@@ -430,6 +430,61 @@ TEST(SecretsTest, FileThatCannotBeRead) {
   for (const auto& c : cases) EXPECT_EQ(MaskConfigFile(c.in), c.out) << c.name;
 }
 
+// The lines of a text, split where YAML ends them (CR, LF, NEL, LS, PS).
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t n = text[i] == '\n' || text[i] == '\r' ? 1 : 0;
+    if (text.substr(i, 2) == "\xC2\x85") n = 2;
+    if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") n = 3;
+    if (n == 0) {
+      out.back() += text[i];
+    } else {
+      out.emplace_back();
+      i += n - 1;
+    }
+  }
+  return out;
+}
+
+// Whatever a file that does not parse holds, its entry shows on each line
+// no more than the indentation, "- ", "#" and a plain key with its colon,
+// each where the file has it.
+TEST(SecretsTest, EveryBrokenSeedShowsOnlyItsShape) {
+  struct Seed {
+    const char* name;
+    std::string bytes;
+  } const seeds[] = {
+#include "config_seeds.inc"
+  };
+  int broken = 0;
+  for (const Seed& seed : seeds) {
+    const ConfigReading reading = ReadConfigBytes(seed.bytes);
+    if (!reading.parsed.err) continue;
+    ++broken;
+    SCOPED_TRACE(seed.name);
+    const std::string masked = FindSecrets(reading).masked;
+    const std::vector<std::string> in = Lines(reading.text), out = Lines(masked);
+    ASSERT_EQ(in.size(), out.size()) << masked;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      std::string shape = out[i];
+      while (shape.ends_with(' ') || shape.ends_with('\t')) shape.pop_back();
+      if (shape.ends_with("xxxxx")) shape.resize(shape.size() - 5);
+      EXPECT_EQ(shape.find("xxxxx"), std::string::npos) << out[i];
+      std::size_t p = shape.find_first_not_of(" \t-");
+      std::string_view rest = p == std::string::npos ? "" : std::string_view(shape).substr(p);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+      const bool key = !rest.empty() && rest.back() == ':' &&
+                       rest.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") ==
+                           rest.size() - 1;
+      EXPECT_TRUE(rest.empty() || rest == "#" || key) << out[i];
+      // What shows is the line's own beginning.
+      EXPECT_TRUE(in[i].starts_with(shape)) << in[i] << "\n" << out[i];
+    }
+  }
+  EXPECT_GE(broken, 5);  // the seeds hold broken files of every kind above
+}
+
 TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
   struct Case {
     const char* in;
