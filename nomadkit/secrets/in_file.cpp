@@ -149,6 +149,12 @@ class Finder {
   // SecretsInText of text_[from, to), ranges kept clear of a quoted
   // scalar's escapes.
   void Patterns(std::size_t from, std::size_t to, yaml::Style style) {
+    // Inside a quoted scalar's quotes: a range that runs to the end (a key
+    // block without its END line) leaves the closing quote.
+    if ((style == yaml::Style::kSingleQuoted || style == yaml::Style::kDoubleQuoted) && to - from >= 2) {
+      ++from;
+      --to;
+    }
     std::string_view part = text_.substr(from, to - from);
     for (auto [a, b] : SecretsInText(part)) MaskInScalar(from, to, a, b, style);
   }
@@ -178,6 +184,8 @@ class Finder {
     if (s.node->style == yaml::Style::kSingleQuoted || s.node->style == yaml::Style::kDoubleQuoted) {
       ++from;
       --to;
+    } else if (s.node->style == yaml::Style::kLiteral || s.node->style == yaml::Style::kFolded) {
+      from = std::min(LineEnd(text_, from), to);  // below the header
     }
     std::string_view written = text_.substr(from, to - from);
     for (auto [a, b] : SecretsInText(value)) {
