@@ -19,6 +19,7 @@
 #include "doctor/gather.h"
 #include "doctor/report.h"
 #include "doctor/verdicts.h"
+#include "nomadkit/console/code_pages.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/interrupt.h"
 #include "nomadkit/console/window.h"
@@ -44,6 +45,7 @@ class Masker {
     if (!r.File.Exists || r.File.Err) return;
     for (const std::string& text : nomadkit::FindSecrets(r.Reading).texts) {
       mask_.Add(text);
+      for (const std::string& form : nomadkit::console::ChildOutputForms(text)) mask_.Add(form);
     }
   }
   std::string operator()(std::string_view text) const { return mask_.Apply(text); }
