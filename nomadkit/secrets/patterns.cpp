@@ -34,7 +34,8 @@ bool IsTokenChar(char c) {
 
 // Where an unquoted value that starts at i ends.
 std::size_t ValueEnd(std::string_view line, std::size_t i) {
-  while (i < line.size() && std::string_view(" \t;&,\"'[]{}").find(line[i]) == npos) ++i;
+  static constexpr std::string_view kEnds = " \t;&,\"'[]{}";
+  while (i < line.size() && kEnds.find(line[i]) == npos) ++i;
   return i;
 }
 
@@ -202,7 +203,16 @@ void UrlSecrets(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
-bool IsUserStart(char before) { return before == '\0' || IsBlank(before) || IsQuote(before) || std::string_view("=(,;[{<").find(before) != npos; }
+// Where a user name may start: after these, or at the line's start ('\0').
+bool IsUserStart(char before) {
+  switch (before) {
+    case '\0': case ' ': case '\t': case '"': case '\'': case '=': case '(': case ',': case ';': case '[':
+    case '{': case '<':
+      return true;
+    default:
+      return false;
+  }
+}
 
 // user:password@host without a scheme, where a word starts: a proxy
 // address (jdoe:x@proxy:3128, "jdoe:x\\y@proxy", 'jdoe:x''y@proxy') or a
@@ -258,7 +268,10 @@ void SlashUserInfo(std::string_view line, std::vector<TextRange>& out) {
 void AuthorizationHeaders(std::string_view line, std::vector<TextRange>& out) {
   constexpr std::string_view kName = "authorization";
   for (std::size_t i = 0; i + kName.size() < line.size(); ++i) {
-    if (!sys::EqualFold(line.substr(i, kName.size()), kName) || (i > 0 && IsAlnum(line[i - 1]))) continue;
+    if ((line[i] | 0x20) != 'a' || !sys::EqualFold(line.substr(i, kName.size()), kName) ||
+        (i > 0 && IsAlnum(line[i - 1]))) {
+      continue;
+    }
     std::size_t v = i + kName.size();
     if (IsQuote(line[v])) ++v;
     while (v < line.size() && IsBlank(line[v])) ++v;
@@ -283,7 +296,7 @@ void AuthorizationHeaders(std::string_view line, std::vector<TextRange>& out) {
 void AuthSchemes(std::string_view line, std::vector<TextRange>& out) {
   for (std::string_view word : {"bearer", "basic"}) {
     for (std::size_t i = 0; i + word.size() < line.size(); ++i) {
-      if (!sys::EqualFold(line.substr(i, word.size()), word)) continue;
+      if ((line[i] | 0x20) != 'b' || !sys::EqualFold(line.substr(i, word.size()), word)) continue;
       if (i > 0 && IsAlnum(line[i - 1])) continue;
       std::size_t v = i + word.size();
       if (!IsBlank(line[v])) continue;
@@ -323,6 +336,8 @@ bool WordIs(std::string_view line, std::size_t p, std::string_view w) {
 void NoteForms(std::string_view line, std::vector<TextRange>& out) {
   bool login = false;
   for (std::size_t p = 0; p < line.size(); ++p) {
+    const char c = static_cast<char>(line[p] | 0x20);  // ASCII lower case
+    if (c != 'l' && c != 's' && line[p] != '-') continue;
     if (WordIs(line, p, "login")) login = true;
     if (WordIs(line, p, "setx")) {
       std::size_t end = p + 4;

@@ -166,7 +166,11 @@ void JsonValues(std::string_view text, std::vector<TextRange>& out) {
 
 void TokenShapes(std::string_view line, std::vector<TextRange>& out) {
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (i > 0 && IsWordChar(line[i - 1])) continue;
+    // Every shape starts with one of these letters.
+    const char c = line[i];
+    if ((i > 0 && IsWordChar(line[i - 1])) || (c != 'g' && c != 'x' && c != 'A' && c != 's' && c != 'e')) {
+      continue;
+    }
     std::size_t end = TokenAt(line, i);
     if (end == i) continue;
     out.emplace_back(i, end);
