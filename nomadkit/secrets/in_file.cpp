@@ -146,6 +146,33 @@ class Finder {
     if (secret) texts_.emplace(text_.substr(from, to - from));
   }
 
+  // Where each byte's escape starts and ends in a quoted scalar as written:
+  // a range is widened over the escapes it cuts into.
+  class Escapes {
+   public:
+    Escapes(std::string_view part, yaml::Style style) {
+      if (style != yaml::Style::kSingleQuoted && style != yaml::Style::kDoubleQuoted) return;
+      start_.resize(part.size() + 1);
+      end_.resize(part.size() + 1);
+      for (std::size_t i = 0; i <= part.size();) {
+        const std::size_t n = i < part.size() ? EscapeAt(part, i, style) : 0;
+        const std::size_t e = n == 0 ? i + 1 : std::min(i + n, part.size());
+        for (std::size_t j = i; j < e && j <= part.size(); ++j) {
+          start_[j] = n == 0 ? j : i;
+          end_[j] = n == 0 ? j : e;
+        }
+        i = e;
+      }
+    }
+    TextRange Widen(std::size_t a, std::size_t b) const {
+      if (start_.empty()) return {a, b};
+      return {start_[a], start_[b] == b ? b : end_[b]};
+    }
+
+   private:
+    std::vector<std::size_t> start_, end_;
+  };
+
   // SecretsInText of text_[from, to), ranges kept clear of a quoted
   // scalar's escapes.
   void Patterns(std::size_t from, std::size_t to, yaml::Style style) {
@@ -156,24 +183,13 @@ class Finder {
       --to;
     }
     std::string_view part = text_.substr(from, to - from);
-    for (auto [a, b] : SecretsInText(part)) MaskInScalar(from, to, a, b, style);
-  }
-
-  // [from + a, from + b) of text_[from, to), widened over the escapes it
-  // cuts into.
-  void MaskInScalar(std::size_t from, std::size_t to, std::size_t a, std::size_t b, yaml::Style style) {
-    std::string_view part = text_.substr(from, to - from);
-    for (std::size_t i = 0; i < part.size();) {
-      std::size_t n = EscapeAt(part, i, style);
-      if (n == 0) {
-        ++i;
-        continue;
-      }
-      if (i < a && a < i + n) a = i;
-      if (i < b && b < i + n) b = std::min(i + n, part.size());
-      i += n;
+    std::vector<TextRange> found = SecretsInText(part);
+    if (found.empty()) return;
+    const Escapes escapes(part, style);
+    for (auto [a, b] : found) {
+      auto [c, d] = escapes.Widen(a, b);
+      Mask(from + c, from + d);
     }
-    Mask(from + a, from + b);
   }
 
   // The secrets a scalar's value holds once read (JSON in a quoted text,
@@ -181,18 +197,25 @@ class Finder {
   void ReadSecrets(const Span& s) {
     const std::string& value = s.node->text;
     std::size_t from = s.from, to = s.to;
-    if (s.node->style == yaml::Style::kSingleQuoted || s.node->style == yaml::Style::kDoubleQuoted) {
+    if ((s.node->style == yaml::Style::kSingleQuoted || s.node->style == yaml::Style::kDoubleQuoted) &&
+        to - from >= 2) {
       ++from;
       --to;
     } else if (s.node->style == yaml::Style::kLiteral || s.node->style == yaml::Style::kFolded) {
       from = std::min(LineEnd(text_, from), to);  // below the header
     }
+    std::vector<TextRange> found = SecretsInText(value);
+    if (found.empty()) return;
     std::string_view written = text_.substr(from, to - from);
-    for (auto [a, b] : SecretsInText(value)) {
+    const Escapes escapes(written, s.node->style);
+    std::unordered_set<std::string_view> seen;
+    for (auto [a, b] : found) {
       std::string_view t = std::string_view(value).substr(a, b - a);
+      if (t.empty() || !seen.insert(t).second) continue;
       texts_.emplace(t);
       for (std::size_t at = written.find(t); at != std::string_view::npos; at = written.find(t, at + t.size())) {
-        MaskInScalar(from, to, at, at + t.size(), s.node->style);
+        auto [c, d] = escapes.Widen(at, at + t.size());
+        Mask(from + c, from + d);
       }
     }
   }
