@@ -41,9 +41,11 @@ TEST(CredentialsTest, FoundInTextsByWhatTheyAre) {
        {"b3BlbnNzaZq4ss", "more"}, "-----BEGIN OPENSSH PRIVATE KEY-----"},
       {"a certificate is public", "-----BEGIN CERTIFICATE-----\nMIICpublic\n-----END CERTIFICATE-----", {},
        "MIICpublic"},
-      {"a token as a URL's user (GitHub)", "https://0123456789abcdefZq4ss:x-oauth-basic@github.com/o/r.git", {"0123456789abcdefZq4ss"},
+      {"a token as a URL's user (GitHub)", "https://0123456789abcdefZq4ss:x-oauth-basic@github.com/o/r.git",
+       {"0123456789abcdefZq4ss"},
        "@github.com/o/r.git"},
-      {"a token as a URL's user, empty password", "git clone https://0123456789abcdefZq4ss:@github.com/o/r", {"0123456789abcdefZq4ss"},
+      {"a token as a URL's user, empty password", "git clone https://0123456789abcdefZq4ss:@github.com/o/r",
+       {"0123456789abcdefZq4ss"},
        "@github.com/o/r"},
       {"a short token-shaped URL user", "https://ghp_Zq4ss0123456789abcdefghij@github.com",
        {"ghp_Zq4ss0123456789abcdefghij"}, "@github.com"},
@@ -58,14 +60,18 @@ TEST(CredentialsTest, FoundInTextsByWhatTheyAre) {
        R"({"auths":{"registry.example.com":{"identitytoken":"Zq4ssIdTok"}}})", {"Zq4ssIdTok"},
        "registry.example.com"},
       {"JSON: NuGet feed credentials",
-       R"({"endpointCredentials":[{"endpoint":"https://pkgs.example/f/index.json","username":"u","password":"Zq4ssPat"}]})",
+       R"({"endpointCredentials":[{"endpoint":"https://pkgs.example/f/index.json",)"
+       R"("username":"u","password":"Zq4ssPat"}]})",
        {"Zq4ssPat"}, "https://pkgs.example/f/index.json"},
       {"JSON: a service account's key",
-       R"({"type":"service_account","private_key_id":"ab12Zq4ss","private_key":"-----BEGIN PRIVATE KEY-----\nMIIZq4ssEv\n-----END PRIVATE KEY-----\n","client_email":"x@y.iam.gserviceaccount.com"})",
+       R"({"type":"service_account","private_key_id":"ab12Zq4ss",)"
+       R"("private_key":"-----BEGIN PRIVATE KEY-----\nMIIZq4ssEv\n-----END PRIVATE KEY-----\n",)"
+       R"("client_email":"x@y.iam.gserviceaccount.com"})",
        {"ab12Zq4ss", "MIIZq4ssEv"}, "x@y.iam.gserviceaccount.com"},
       {"JSON: Spring's settings", R"({"spring":{"datasource":{"url":"jdbc:mysql://db/app","password":"Zq4ssSpring"}}})",
        {"Zq4ssSpring"}, "jdbc:mysql://db/app"},
       {"base64 user:password, not ASCII", "auth dXNlcjpacTRzc8O8YmVy", {"dXNlcjpacTRzc8O8YmVy"}, "auth "},
+      {"base64 user:password in a code page", "dXNlcjpacTRzc+l06Q==", {"dXNlcjpacTRzc+l06Q=="}, ""},
       {"base64 user:password with echo's line break", "dXNlcjpacTRzc05sCg==", {"dXNlcjpacTRzc05sCg=="}, ""},
       {"base64 :password, no user", "X=OlpxNHNzUEFUMDEyMw==", {"OlpxNHNzUEFUMDEyMw=="}, "X="},
       {"ghp_", "token ghp_Zq4ss0123456789abcdefghij ok", {"Zq4ss"}, " ok"},
@@ -122,7 +128,9 @@ TEST(CredentialsTest, FoundInTextsByWhatTheyAre) {
     const std::string shown = Shown(c.in);
     for (const std::string& h : c.hidden) EXPECT_EQ(shown.find(h), std::string::npos) << shown;
     EXPECT_NE(shown.find(c.kept), std::string::npos) << shown;
-    if (c.hidden.empty()) EXPECT_EQ(shown, c.in);
+    if (c.hidden.empty()) {
+      EXPECT_EQ(shown, c.in);
+    }
   }
 }
 
@@ -135,28 +143,31 @@ TEST(CredentialsTest, FoundInAFileWhereverTheyStand) {
     std::string file;
     std::vector<std::string> hidden;
     std::string kept;  // still in the "read config:" entry
-    const char* env = nullptr;  // what the shell gets
+    const char* env;  // what the shell gets
     std::string value;
-    std::vector<std::string> said = {};  // a program's output of the secret, masked too
+    std::vector<std::string> said;  // a program's output of the secret, masked too
   } const cases[] = {
       {"a key block under an ordinary name",
        "common:\n  env:\n    SSH_SETUP: |\n      -----BEGIN PRIVATE KEY-----\n      MIIZq4ssFile\n"
        "      -----END PRIVATE KEY-----\n",
        {"MIIZq4ssFile"}, "-----END PRIVATE KEY-----", "SSH_SETUP",
-       "-----BEGIN PRIVATE KEY-----\nMIIZq4ssFile\n-----END PRIVATE KEY-----\n"},
+       "-----BEGIN PRIVATE KEY-----\nMIIZq4ssFile\n-----END PRIVATE KEY-----\n", {}},
       {"JSON in a double-quoted value",
-       "common:\n  env:\n    DOCKER_AUTH_CONFIG: \"{\\\"auths\\\":{\\\"r\\\":{\\\"identitytoken\\\":\\\"Zq4ssIdTok\\\"}}}\"\n",
-       {"Zq4ssIdTok"}, "auths", "DOCKER_AUTH_CONFIG", R"({"auths":{"r":{"identitytoken":"Zq4ssIdTok"}}})"},
+       "common:\n  env:\n    DOCKER_AUTH_CONFIG: "
+       "\"{\\\"auths\\\":{\\\"r\\\":{\\\"identitytoken\\\":\\\"Zq4ssIdTok\\\"}}}\"\n",
+       {"Zq4ssIdTok"}, "auths", "DOCKER_AUTH_CONFIG", R"({"auths":{"r":{"identitytoken":"Zq4ssIdTok"}}})", {}},
       {"JSON in a single-quoted value",
        "common:\n  env:\n    DOCKER_AUTH_CONFIG: '{\"auths\": {\"r\": {\"auth\": \"bWU6WnE0c3NBdXRo\"}}}'\n",
        {"bWU6WnE0c3NBdXRo", "Zq4ssAuth"}, "auths", "DOCKER_AUTH_CONFIG",
-       R"({"auths": {"r": {"auth": "bWU6WnE0c3NBdXRo"}}})"},
+       R"({"auths": {"r": {"auth": "bWU6WnE0c3NBdXRo"}}})", {}},
       {"a token URL in args", "common:\n  args: ['--url=https://0123456789abcdefZq4ss:x-oauth-basic@github.com/o/r']\n",
-       {"0123456789abcdefZq4ss"}, "@github.com/o/r"},
+       {"0123456789abcdefZq4ss"}, "@github.com/o/r", nullptr, "", {}},
       {"a connection string", "common:\n  env:\n    DB: Server=db;Uid=sa;Pwd=Zq4ssPw;\n", {"Zq4ssPw"}, "Uid=sa",
-       "DB", "Server=db;Uid=sa;Pwd=Zq4ssPw;"},
-      {"a note in a comment", "# docker login -u me -p Zq4ssLogin\ncommon: {}\n", {"Zq4ssLogin"}, "-u me -p "},
-      {"a list item", "common:\n  args:\n  - ghp_Zq4ss0123456789abcdefghij\n", {"Zq4ss"}, "  - "},
+       "DB", "Server=db;Uid=sa;Pwd=Zq4ssPw;", {}},
+      {"a note in a comment", "# docker login -u me -p Zq4ssLogin\ncommon: {}\n", {"Zq4ssLogin"}, "-u me -p ",
+       nullptr, "", {}},
+      {"a list item", "common:\n  args:\n  - ghp_Zq4ss0123456789abcdefghij\n", {"Zq4ss"}, "  - ", nullptr, "",
+       {}},
       {"a colon forgotten in a flow map", "common: {env: {HOME: /h, DOCKER_PASSWORD Zq4ssWord}}\n", {"Zq4ssWord"},
        "DOCKER_PASSWORD", nullptr, "",
        {"line 1: DOCKER_PASSWORD Zq4ssWord in env comes out empty (a secret: its value is not shown)"}},

@@ -222,7 +222,8 @@ void SchemelessUserInfo(std::string_view line, std::vector<TextRange>& out) {
   for (std::size_t i = 0; i < line.size(); ++i) {
     if (!IsUserStart(i == 0 ? '\0' : line[i - 1]) || !IsNameChar(line[i])) continue;
     std::size_t colon = i;
-    while (colon < line.size() && (IsNameChar(line[colon]) || line[colon] == '\\' || (line[colon] == '\'' && IsUserChar(line, colon)))) {
+    while (colon < line.size() &&
+           (IsNameChar(line[colon]) || line[colon] == '\\' || (line[colon] == '\'' && IsUserChar(line, colon)))) {
       ++colon;
     }
     if (colon >= line.size() || line[colon] != ':' || line.substr(colon + 1, 2) == "//") {

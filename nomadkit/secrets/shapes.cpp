@@ -99,7 +99,8 @@ std::size_t TokenAt(std::string_view s, std::size_t i) {
   }
   if (rest.starts_with("github_pat_") && Run(s, i + 11, 20, word, end)) return end;
   if (rest.starts_with("glpat-") && Run(s, i + 6, 20, word, end)) return end;
-  if (rest.size() > 5 && rest.starts_with("xox") && std::string_view("abposr").find(rest[3]) != std::string_view::npos &&
+  constexpr std::string_view kSlackKinds = "abposr";
+  if (rest.size() > 5 && rest.starts_with("xox") && kSlackKinds.find(rest[3]) != std::string_view::npos &&
       rest[4] == '-' && Run(s, i + 5, 10, word, end)) {
     return end;
   }
@@ -152,8 +153,9 @@ void JsonValues(std::string_view text, std::vector<TextRange>& out) {
       for (std::size_t at = part.find(v); at != std::string_view::npos; at = part.find(v, at + 1)) {
         const std::size_t after = at + v.size();
         // A number stands alone: not a piece of a longer one.
-        if (!quoted && ((at > 0 && std::string_view("0123456789.-+eE").find(part[at - 1]) != std::string_view::npos) ||
-                        (after < part.size() && std::string_view("0123456789.eE").find(part[after]) != std::string_view::npos))) {
+        constexpr std::string_view kBefore = "0123456789.-+eE", kAfter = "0123456789.eE";
+        if (!quoted && ((at > 0 && kBefore.find(part[at - 1]) != std::string_view::npos) ||
+                        (after < part.size() && kAfter.find(part[after]) != std::string_view::npos))) {
           continue;
         }
         if (quoted && v.size() > 2) out.emplace_back(i + at + 1, i + after - 1);
@@ -192,12 +194,14 @@ bool DecodeCredential(std::string_view base64, std::string& user_password) {
   } else if (s.ends_with('\n')) {
     s.pop_back();
   }
-  if (!sys::IsValidUtf8(s)) return false;
   for (char c : s) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
   }
   std::size_t colon = s.find(':');
   if (colon == std::string::npos || colon + 1 == s.size()) return false;
+  // The password may be in any code page; the user name is text, which
+  // random bytes that happen to hold a colon rarely are.
+  if (!sys::IsValidUtf8(std::string_view(s).substr(0, colon))) return false;
   user_password = std::move(s);
   return true;
 }

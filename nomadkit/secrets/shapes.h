@@ -33,10 +33,11 @@ bool IsTokenShape(std::string_view word);
 // base64 of user:password in a line, 8 characters or more.
 void Base64Credentials(std::string_view line, std::vector<TextRange>& out);
 
-// The user:password that base64 text encodes: the padding in place, the
-// bytes valid UTF-8 without control characters but for one final line
-// break (echo … | base64), which is dropped; the user may be empty (:PAT),
-// the password not. False for anything else.
+// The user:password that base64 text encodes: the padding in place, no
+// control characters but for one final line break (echo … | base64), which
+// is dropped; the user valid UTF-8 and perhaps empty (:PAT), the password
+// any other bytes (a code page's letters too), not empty. False for
+// anything else.
 bool DecodeCredential(std::string_view base64, std::string& user_password);
 
 }  // namespace nomadkit::shapes
