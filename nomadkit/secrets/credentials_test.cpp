@@ -94,6 +94,7 @@ TEST(CredentialsTest, FoundInTextsByWhatTheyAre) {
       {"Authorization: token", "Authorization: token Zq4ssTok", {"Zq4ssTok"}, "Authorization: token "},
       {"Authorization in a curl call", "curl -H \"Authorization: Bearer Zq4ssBear\" https://x", {"Zq4ssBear"},
        "\" https://x"},
+      {"Authorization in a flow map", "{Authorization: Bearer Zq4ssBear}, next", {"Zq4ssBear"}, "}, next"},
       {"X-Api-Key", "X-Api-Key: Zq4ssKey", {"Zq4ssKey"}, "X-Api-Key: "},
       {"client-key-data", "    client-key-data: LS0tZq4ss", {"LS0tZq4ss"}, "client-key-data: "},
       {"a setx note", "# setx GITHUB_TOKEN Zq4ssSetx /M", {"Zq4ssSetx"}, " /M"},

@@ -265,7 +265,7 @@ void SlashUserInfo(std::string_view line, std::vector<TextRange>& out) {
 
 // Authorization: SCHEME credentials (Bearer, Basic, token, Digest, …), the
 // header as curl and HTTP clients write it: everything after the scheme, to
-// a quote or the line's end.
+// a quote, the end of a flow map or list, or the line's end.
 void AuthorizationHeaders(std::string_view line, std::vector<TextRange>& out) {
   constexpr std::string_view kName = "authorization";
   for (std::size_t i = 0; i + kName.size() < line.size(); ++i) {
@@ -286,7 +286,7 @@ void AuthorizationHeaders(std::string_view line, std::vector<TextRange>& out) {
       while (v < line.size() && IsBlank(line[v])) ++v;
     }
     std::size_t end = v;
-    while (end < line.size() && !IsQuote(line[end])) ++end;
+    while (end < line.size() && !IsQuote(line[end]) && line[end] != '}' && line[end] != ']') ++end;
     while (end > v && IsBlank(line[end - 1])) --end;
     if (v < end) out.emplace_back(v, end);
     i = end;
