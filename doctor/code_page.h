@@ -14,7 +14,4 @@ namespace doctor {
 // systems without code pages.
 Tristate FitsAnsiCodePage(std::string_view utf8);
 
-// The ANSI code page's number, for a message ("1252").
-unsigned AnsiCodePageNumber();
-
 }  // namespace doctor

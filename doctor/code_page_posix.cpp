@@ -5,6 +5,4 @@ namespace doctor {
 // Paths here are UTF-8 throughout.
 Tristate FitsAnsiCodePage(std::string_view) { return Tristate::kYes; }
 
-unsigned AnsiCodePageNumber() { return 65001; }
-
 }  // namespace doctor

@@ -19,6 +19,4 @@ Tristate FitsAnsiCodePage(std::string_view utf8) {
   return lost ? Tristate::kNo : Tristate::kYes;
 }
 
-unsigned AnsiCodePageNumber() { return GetACP(); }
-
 }  // namespace doctor

@@ -6,6 +6,7 @@
 #include "nomadkit/sys/registry.h"
 #include "doctor/code_page.h"
 #include "doctor/views.h"
+#include "nomadkit/console/child_output.h"
 #include "nomadkit/proc/exec.h"
 #include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/sys/env.h"
@@ -139,7 +140,7 @@ void GatherLayout(const Asking&, Facts* f) {
 void GatherConfiguration(const Asking&, Facts*) {}  // GatherRoot read the file
 
 void GatherRootFolder(const Asking&, Facts* f) {
-  f->ansi_code_page = AnsiCodePageNumber();
+  f->ansi_code_page = nomadkit::console::AnsiCodePage();
   f->root_in_ansi = FitsAnsiCodePage(f->root.RootPath);
   if (auto profile = f->Env("USERPROFILE")) f->profile_in_ansi = FitsAnsiCodePage(*profile);
   auto [vol, err] = QueryVolume(f->root.RootPath);

@@ -19,6 +19,7 @@
 #include "doctor/console.h"
 #include "doctor/facts.h"
 #include "doctor/report.h"
+#include "nomadkit/console/code_pages.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/interrupt.h"
 #include "nomadkit/console/window.h"
@@ -36,22 +37,21 @@ constexpr std::chrono::milliseconds kTimeLimit{20000};  // for each program run
 
 // Error texts may quote the configuration file (a YAML error names the alias
 // or the value it could not read), and programs may answer with a proxy's
-// password: as in the launcher's log, every secret text the file holds and
-// every URL's password is shown as xxxxx.
+// password: the launcher's log's one masker (SecretMask) shows every secret
+// text the file holds and every credential found by its shape as xxxxx.
 class Masker {
  public:
   explicit Masker(const nomadkit::RootReading& r) {
     if (!r.File.Exists || r.File.Err) return;
     for (const std::string& text : nomadkit::FindSecrets(r.Reading).texts) {
       mask_.Add(text);
+      for (const std::string& form : nomadkit::console::ChildOutputForms(text)) mask_.Add(form);
     }
   }
-  std::string operator()(std::string_view text) const {
-    return nomadkit::MaskSecretsInText(mask_.empty() ? std::string(text) : mask_.Apply(text));
-  }
+  std::string operator()(std::string_view text) const { return mask_.Apply(text); }
 
  private:
-  nomadkit::logging::TextMask mask_;
+  nomadkit::logging::TextMask mask_ = nomadkit::SecretMask();
 };
 
 // The programs the check ran, with what they answered.

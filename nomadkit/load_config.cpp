@@ -12,6 +12,9 @@
 namespace nomadkit {
 
 Error App::loadConfig(SettingsRecord* appcfg) {
+  // From here on, where secrets can come into the log, every entry masks the
+  // credentials SecretsInText finds, as the doctor's report does.
+  Log->setMaskRules(&SecretsInText);
   // The sample always shows the defaults: written before the user's file is
   // looked at, in one step, so that starts of the same folder at the same
   // moment never meet a half-written sample or each other's open file.

@@ -239,7 +239,9 @@ TEST_F(LoadConfigTest, EntryIsLoggedBeforeParsing) {
   Error err = app_.loadConfig(&record_);
   EXPECT_EQ(err.message(), "yaml: line 3: found character that cannot start any token");
   EXPECT_TRUE(Logged("read config:"));
-  EXPECT_TRUE(Logged("@DATA_PATH@"));
+  // By its shape: nothing can tell where a value of a broken file ends.
+  EXPECT_TRUE(Logged("HOME: xxxxx"));
+  EXPECT_FALSE(Logged("@DATA_PATH@"));
 }
 
 TEST_F(LoadConfigTest, EmptyUserFile) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "nomadkit/console/code_pages.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/writer.h"
 #include "nomadkit/logging/builtin_hooks.h"
@@ -136,6 +137,16 @@ void EventLogger::addSecret(std::string_view text) {
   std::lock_guard<std::mutex> lock(mask_mu_);
   auto next = mask_ ? std::make_shared<TextMask>(*mask_) : std::make_shared<TextMask>();
   next->Add(text);
+  // As a program's output shows it where the program wrote it in another
+  // code page than the one its output is read in.
+  for (const std::string& form : console::ChildOutputForms(text)) next->Add(form);
+  mask_ = std::move(next);
+}
+
+void EventLogger::setMaskRules(TextMask::Rules rules) {
+  std::lock_guard<std::mutex> lock(mask_mu_);
+  auto next = mask_ ? std::make_shared<TextMask>(*mask_) : std::make_shared<TextMask>();
+  next->SetRules(rules);
   mask_ = std::move(next);
 }
 

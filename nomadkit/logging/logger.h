@@ -115,9 +115,14 @@ class EventLogger {
   LogEvent begin(LogLevel level, SourceLocation loc = SourceLocation::current());
 
   // From now on every entry begun shows text as xxxxx wherever it appears
-  // (as a whole value only when shorter than kMinMaskedAnywhere). Safe to
-  // call while other threads log.
+  // (as a whole value only when shorter than kMinMaskedAnywhere), and so in
+  // each of its console::ChildOutputForms. Safe to call while other threads
+  // log.
   void addSecret(std::string_view text);
+
+  // From now on every entry begun masks what the rules find too (see
+  // TextMask::SetRules).
+  void setMaskRules(TextMask::Rules rules);
 
   // Writer, level and hooks replaced wholesale by Configure; the secrets
   // added so far stay.

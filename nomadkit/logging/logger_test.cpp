@@ -7,6 +7,8 @@
 #include <sstream>
 #include <thread>
 
+#include "nomadkit/console/child_output.h"
+#include "nomadkit/console/code_pages.h"
 #include "nomadkit/logging/builtin_hooks.h"
 #include "nomadkit/logging/line_writer.h"
 #include "nomadkit/logging/rotating_file_writer.h"
@@ -114,6 +116,20 @@ TEST_F(LoggerTest, SecretsAreMaskedInMessageErrorAndFieldsHooksIncluded) {
                           "\"message\":\"http://u:xxxxx@h\"}\n",
                           "write info {\"level\":\"info\",\"more\":\"[xxxxx]\",\"message\":\"xxxxx\"}\n",
                       }));
+}
+
+// A program that writes a secret in the ANSI or the OEM code page, where its
+// output is read in another one, shows other characters: those are masked
+// too. (On POSIX systems every program writes UTF-8.)
+TEST_F(LoggerTest, SecretsAreMaskedAsOutputInAnotherCodePageReads) {
+  EventLogger logger(writer_, LogLevel::kDebug, {});
+  const std::string secret = "Zq4ss\xC3\xBC" "ber";  // Zq4ssüber
+  logger.addSecret(secret);
+  for (unsigned cp : {console::AnsiCodePage(), console::OemCodePage()}) {
+    const std::string shown = console::ChildOutputText(console::ToCodePage(secret, cp));
+    logger.begin(LogLevel::kInfo).send("echo " + shown);
+    EXPECT_EQ(journal_.back(), "write info {\"level\":\"info\",\"message\":\"echo xxxxx\"}\n") << cp;
+  }
 }
 
 TEST_F(LoggerTest, EmptyErrorAndEmptyMessageAddNoField) {

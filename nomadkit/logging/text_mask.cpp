@@ -54,6 +54,9 @@ std::string TextMask::Apply(std::string_view text) const {
       hits.emplace_back(at, at + s.size());
     }
   }
+  if (rules_ != nullptr) {
+    for (const auto& r : rules_(text)) hits.push_back(r);
+  }
   if (hits.empty()) return std::string(text);
   return MaskRanges(text, std::move(hits));
 }

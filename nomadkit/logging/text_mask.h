@@ -5,6 +5,10 @@
 //   mask.Add("hunter2");
 //   mask.Apply("login with hunter2 failed");   // "login with xxxxx failed"
 //
+// Rules (SetRules) add the parts of each text that a function finds by what
+// they are, whatever was added: the launcher's log and the doctor's report
+// use one such mask (secrets.h, SecretMask).
+//
 // A text of kMinMaskedAnywhere characters or more is masked wherever it
 // appears; a shorter one ("pw", "1") only where it is the whole text, since
 // inside longer texts it cannot be told from ordinary words. Occurrences that
@@ -31,15 +35,22 @@ std::string MaskRanges(std::string_view text, std::vector<std::pair<std::size_t,
 
 class TextMask {
  public:
+  // The byte ranges of a text that are secret by what they are.
+  using Rules = std::vector<std::pair<std::size_t, std::size_t>> (*)(std::string_view text);
+
   // Adds a text; the empty text and one added before change nothing.
   void Add(std::string_view secret);
 
-  bool empty() const { return anywhere_.empty() && whole_.empty(); }
+  // The rules applied to every text from now on; null for none.
+  void SetRules(Rules rules) { rules_ = rules; }
 
-  // The text with every occurrence masked.
+  bool empty() const { return anywhere_.empty() && whole_.empty() && rules_ == nullptr; }
+
+  // The text with every occurrence and every part the rules find masked.
   std::string Apply(std::string_view text) const;
 
  private:
+  Rules rules_ = nullptr;
   std::vector<std::string> anywhere_;  // longest first
   std::vector<std::string> whole_;
 };

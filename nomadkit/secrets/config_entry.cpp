@@ -65,9 +65,7 @@ Result<std::string> RenderConfigForLog(const Config& cfg) {
       if (!value.empty()) secrets.insert(value);
       env.emplace_back(Value::Text(name), Value::Text(std::string(kMasked)));
     } else if (IsProxyName(name) && ProxyPasswordRange(value, proxy)) {
-      std::string text = value;
-      text.replace(proxy.first, proxy.second - proxy.first, kMasked);
-      env.emplace_back(Value::Text(name), Value::Text(std::move(text)));
+      env.emplace_back(Value::Text(name), Value::Text(logging::MaskRanges(value, {proxy})));
     }
   }
   if (!env.empty()) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "nomadkit/secrets/secrets.h"
+#include "nomadkit/secrets/shapes.h"
 #include "nomadkit/yaml/resolve.h"
 
 namespace nomadkit {
@@ -71,7 +72,7 @@ class Finder {
     Document(stop);
     Rest(stop);
     FileSecrets out;
-    out.masked = logging::MaskRanges(text_, ranges_);
+    out.masked = r_.parsed.err ? ShapeOnly() : logging::MaskRanges(text_, ranges_);
     for (const std::string& t : texts_) {
       if (t.empty()) continue;
       for (std::string& form : SecretForms(t)) out.texts.push_back(std::move(form));
@@ -95,6 +96,41 @@ class Finder {
     std::size_t from, to;  // bytes of text
   };
 
+  // A text that is not YAML, each line masked but for its indentation, a
+  // leading "- " or "#", and a key that is a plain name with its colon:
+  // where a file does not parse, nothing can tell where its values start.
+  std::string ShapeOnly() const {
+    std::vector<TextRange> ranges;
+    for (std::size_t line = 0; line < text_.size();) {
+      const std::size_t end = LineEnd(text_, line);
+      std::size_t p = line;
+      while (p < end && IsBlank(text_[p])) ++p;
+      while (p < end && text_[p] == '-' && (p + 1 == end || IsBlank(text_[p + 1]))) {
+        ++p;
+        while (p < end && IsBlank(text_[p])) ++p;
+      }
+      if (p < end && text_[p] == '#') {
+        ++p;
+      } else {
+        std::size_t k = p;
+        while (k < end && IsPlainNameChar(text_[k], k == p)) ++k;
+        if (k > p && k < end && text_[k] == ':' && (k + 1 == end || IsBlank(text_[k + 1])) &&
+            !shapes::IsTokenShape(text_.substr(p, k - p))) {
+          p = k + 1;
+        }
+      }
+      auto [a, b] = Trimmed(text_, p, end);
+      if (a < b) ranges.emplace_back(a, b);
+      line = NextLine(text_, end);
+    }
+    return logging::MaskRanges(text_, std::move(ranges));
+  }
+
+  static bool IsPlainNameChar(char c, bool first) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return letter || (!first && ((c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.'));
+  }
+
   // The start of the line where the parse stopped; the end without an error.
   std::size_t FallbackStart() const {
     if (!r_.parsed.err) return text_.size();
@@ -110,23 +146,93 @@ class Finder {
     if (secret) texts_.emplace(text_.substr(from, to - from));
   }
 
+  // Where each byte's escape starts and ends in a quoted scalar as written:
+  // a range is widened over the escapes it cuts into.
+  class Escapes {
+   public:
+    Escapes(std::string_view part, yaml::Style style) {
+      if (style != yaml::Style::kSingleQuoted && style != yaml::Style::kDoubleQuoted) return;
+      start_.resize(part.size() + 1);
+      end_.resize(part.size() + 1);
+      for (std::size_t i = 0; i <= part.size();) {
+        const std::size_t n = i < part.size() ? EscapeAt(part, i, style) : 0;
+        const std::size_t e = n == 0 ? i + 1 : std::min(i + n, part.size());
+        for (std::size_t j = i; j < e && j <= part.size(); ++j) {
+          start_[j] = n == 0 ? j : i;
+          end_[j] = n == 0 ? j : e;
+        }
+        i = e;
+      }
+    }
+    TextRange Widen(std::size_t a, std::size_t b) const {
+      if (start_.empty()) return {a, b};
+      return {start_[a], start_[b] == b ? b : end_[b]};
+    }
+
+   private:
+    std::vector<std::size_t> start_, end_;
+  };
+
   // SecretsInText of text_[from, to), ranges kept clear of a quoted
   // scalar's escapes.
   void Patterns(std::size_t from, std::size_t to, yaml::Style style) {
-    std::string_view part = text_.substr(from, to - from);
-    for (auto [a, b] : SecretsInText(part)) {
-      for (std::size_t i = 0; i < part.size();) {
-        std::size_t n = EscapeAt(part, i, style);
-        if (n == 0) {
-          ++i;
-          continue;
-        }
-        if (i < a && a < i + n) a = i;
-        if (i < b && b < i + n) b = std::min(i + n, part.size());
-        i += n;
-      }
-      Mask(from + a, from + b);
+    // Inside a quoted scalar's quotes: a range that runs to the end (a key
+    // block without its END line) leaves the closing quote.
+    if ((style == yaml::Style::kSingleQuoted || style == yaml::Style::kDoubleQuoted) && to - from >= 2) {
+      ++from;
+      --to;
     }
+    std::string_view part = text_.substr(from, to - from);
+    std::vector<TextRange> found = SecretsInText(part);
+    if (found.empty()) return;
+    const Escapes escapes(part, style);
+    for (auto [a, b] : found) {
+      auto [c, d] = escapes.Widen(a, b);
+      Mask(from + c, from + d);
+    }
+  }
+
+  // The secrets a scalar's value holds once read (JSON in a quoted text,
+  // escapes undone), masked where the text shows them as they are.
+  void ReadSecrets(const Span& s) {
+    const std::string& value = s.node->text;
+    std::size_t from = s.from, to = s.to;
+    if ((s.node->style == yaml::Style::kSingleQuoted || s.node->style == yaml::Style::kDoubleQuoted) &&
+        to - from >= 2) {
+      ++from;
+      --to;
+    } else if (s.node->style == yaml::Style::kLiteral || s.node->style == yaml::Style::kFolded) {
+      from = std::min(LineEnd(text_, from), to);  // below the header
+    }
+    std::vector<TextRange> found = SecretsInText(value);
+    if (found.empty()) return;
+    std::string_view written = text_.substr(from, to - from);
+    const Escapes escapes(written, s.node->style);
+    std::unordered_set<std::string_view> seen;
+    for (auto [a, b] : found) {
+      std::string_view t = std::string_view(value).substr(a, b - a);
+      if (t.empty() || !seen.insert(t).second) continue;
+      texts_.emplace(t);
+      for (std::size_t at = written.find(t); at != std::string_view::npos; at = written.find(t, at + t.size())) {
+        auto [c, d] = escapes.Widen(at, at + t.size());
+        Mask(from + c, from + d);
+      }
+    }
+  }
+
+  // A key that holds a secret name and, after a blank or a semicolon, what
+  // was meant as its value ({DOCKER_PASSWORD hunter2}, DOCKER_PASSWORD; x).
+  void NoteInKey(const Node& k) {
+    const std::string& key = k.text;
+    std::size_t sep = key.find_first_of(" \t;");
+    if (sep == std::string::npos || !IsSecretName(key.substr(0, sep))) return;
+    std::size_t from = key.find_first_not_of(" \t;", sep);
+    if (from == std::string::npos) return;
+    std::string tail = key.substr(from);
+    texts_.insert(tail);
+    const std::size_t a = r_.ByteAt(k.start), b = r_.ByteAt(k.end);
+    std::size_t at = text_.substr(a, b - a).find(tail);
+    if (at != std::string_view::npos) Mask(a + at, a + at + tail.size());
   }
 
   // The whole of a scalar as written, line by line: a plain one's text, a
@@ -210,6 +316,7 @@ class Finder {
     for (const auto& n : doc.nodes) {
       for (const auto& [k, v] : n->written) {
         if (k->kind != Node::Kind::kScalar) continue;
+        NoteInKey(*k);
         if (IsSecretName(k->text)) {
           MarkAll(v, secret);
           MaskProperties(*v);
@@ -236,7 +343,7 @@ class Finder {
     for (const Span& s : spans) {
       Comments(p, std::min(s.from, stop), stretches);
       Patterns(s.from, s.to, s.node->style);
-      for (auto [a, b] : SecretsInText(s.node->text)) texts_.insert(s.node->text.substr(a, b - a));
+      ReadSecrets(s);
       p = std::max(p, s.to);
     }
     Comments(p, stop, stretches);

@@ -251,18 +251,18 @@ TEST(SecretsTest, EveryPlaceAndFormOfASecret) {
       // Files that do not parse.
       {"a byte that is not UTF-8 before a flow map",
        "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: Zq4ss, X: &a y}, args: [*a]}\n",
-       "# f\xFCr\ncommon: {env: {DOCKER_PASSWORD: xxxxx, X: &a y}, args: [*a]}\n"},
+       "# xxxxx\ncommon: xxxxx\n"},
       {"no blank after the colon", EnvFile("    DOCKER_PASSWORD:Zq4ss\n    HOME: /h\n"),
-       EnvFile("    DOCKER_PASSWORD:xxxxx\n    HOME: /h\n")},
+       EnvFile("    xxxxx\n    HOME: xxxxx\n")},
       {"a key pasted without indentation",
        EnvFile("    SSH_KEY: |\n-----BEGIN KEY-----\nZq4ssAAAA\n-----END KEY-----\n    HOME: /h\n"),
-       EnvFile("    SSH_KEY: |\nxxxxx\nxxxxx\nxxxxx\n    HOME: /h\n"), "Zq4ssAAAA"},
+       EnvFile("    SSH_KEY: xxxxx\nxxxxx\nxxxxx\nxxxxx\n    HOME: xxxxx\n"), "Zq4ssAAAA"},
       {"a token wrapped onto the next line",
        EnvFile("    GITHUB_TOKEN: ghp_\nZq4ss\n    HOME: /h\n") + "  args: [\n",
-       EnvFile("    GITHUB_TOKEN: xxxxx\nxxxxx\n    HOME: /h\n") + "  args: [\n"},
+       EnvFile("    GITHUB_TOKEN: xxxxx\nxxxxx\n    HOME: xxxxx\n") + "  args: xxxxx\n"},
       {"a one-line flow map after the error",
        "common:\n  args: [\n  env: {HOME: /h, API_KEY: 'Zq4ss', X: [a, b]}\n",
-       "common:\n  args: [\n  env: {HOME: /h, API_KEY: 'xxxxx', X: [a, b]}\n"},
+       "common:\n  args: xxxxx\n  env: xxxxx\n"},
       {"a NUL byte in the value", std::string("common:\n  env:\n    A_TOKEN: Zq4ss\0\n", 35),
        "common:\n  env:\n    A_TOKEN: xxxxx\n"},
   };
@@ -408,26 +408,81 @@ TEST(SecretsTest, FileThatCannotBeRead) {
        "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: hunter2 # mine\n"
        "    'GITHUB_TOKEN' : \"ghp 1\"\n    SSH_KEY: |\n      line1\n\n      line2\n    PWD: /h\n"
        "  args:\n  - API_KEY: k\n  - x\n",
-       "common:\n  env:\n    HOME: @DATA_PATH@\n    DOCKER_PASSWORD: xxxxx\n"
-       "    'xxxxx' : xxxxx\n    SSH_KEY: |\n      xxxxx\n\n      xxxxx\n    PWD: /h\n"
-       "  args:\n  - API_KEY: xxxxx\n  - x\n"},
+       "common:\n  env:\n    HOME: xxxxx\n    DOCKER_PASSWORD: xxxxx\n"
+       "    xxxxx\n    SSH_KEY: xxxxx\n      xxxxx\n\n      xxxxx\n    PWD: xxxxx\n"
+       "  args:\n  - API_KEY: xxxxx\n  - xxxxx\n"},
       {"secret read before the error", "common: {env: {DOCKER_PASSWORD: hunter2}, args: [}\n",
-       "common: {env: {DOCKER_PASSWORD: xxxxx}, args: [}\n"},
+       "common: xxxxx\n"},
       {"an unknown alias after the secret",
        EnvFile("    DOCKER_PASSWORD: &p hunter2\n    X: *nope\n") + "  args: [*p]\n",
-       EnvFile("    DOCKER_PASSWORD: &xxxxx xxxxx\n    X: *nope\n") + "  args: [*p]\n"},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n    X: xxxxx\n") + "  args: xxxxx\n"},
       {"a failing merge in env",
        EnvFile("    DOCKER_PASSWORD: hunter2\n    <<: 5\n    GITHUB_TOKEN: t\n"),
-       EnvFile("    DOCKER_PASSWORD: xxxxx\n    <<: 5\n    GITHUB_TOKEN: xxxxx\n")},
+       EnvFile("    DOCKER_PASSWORD: xxxxx\n    xxxxx\n    GITHUB_TOKEN: xxxxx\n")},
       // Read, and then refused only where it is decoded.
       {"a value with a tag that does not fit", EnvFile("    DOCKER_PASSWORD: !!int hunter2\n"),
        EnvFile("    DOCKER_PASSWORD: !!int xxxxx\n")},
       {"a NUL byte: nothing read", std::string(kWithNul, sizeof kWithNul - 1),
        "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n"},
       {"not UTF-8", "common:\n  env:\n    DOCKER_PASSWORD: \xFF\xFE\n    X: y\n",
-       "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n    X: y\n"},
+       "common:\n  env:\n    DOCKER_PASSWORD: xxxxx\n    X: xxxxx\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(MaskConfigFile(c.in), c.out) << c.name;
+}
+
+// The lines of a text, split where YAML ends them (CR, LF, NEL, LS, PS).
+std::vector<std::string> Lines(std::string_view text) {
+  std::vector<std::string> out(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t n = text[i] == '\n' || text[i] == '\r' ? 1 : 0;
+    if (text.substr(i, 2) == "\xC2\x85") n = 2;
+    if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") n = 3;
+    if (n == 0) {
+      out.back() += text[i];
+    } else {
+      out.emplace_back();
+      i += n - 1;
+    }
+  }
+  return out;
+}
+
+// Whatever a file that does not parse holds, its entry shows on each line
+// no more than the indentation, "- ", "#" and a plain key with its colon,
+// each where the file has it.
+TEST(SecretsTest, EveryBrokenSeedShowsOnlyItsShape) {
+  struct Seed {
+    const char* name;
+    std::string bytes;
+  } const seeds[] = {
+#include "config_seeds.inc"
+  };
+  int broken = 0;
+  for (const Seed& seed : seeds) {
+    const ConfigReading reading = ReadConfigBytes(seed.bytes);
+    if (!reading.parsed.err) continue;
+    ++broken;
+    SCOPED_TRACE(seed.name);
+    const std::string masked = FindSecrets(reading).masked;
+    const std::vector<std::string> in = Lines(reading.text), out = Lines(masked);
+    ASSERT_EQ(in.size(), out.size()) << masked;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      std::string shape = out[i];
+      while (shape.ends_with(' ') || shape.ends_with('\t')) shape.pop_back();
+      if (shape.ends_with("xxxxx")) shape.resize(shape.size() - 5);
+      EXPECT_EQ(shape.find("xxxxx"), std::string::npos) << out[i];
+      std::size_t p = shape.find_first_not_of(" \t-");
+      std::string_view rest = p == std::string::npos ? "" : std::string_view(shape).substr(p);
+      while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.remove_suffix(1);
+      const bool key = !rest.empty() && rest.back() == ':' &&
+                       rest.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_.-") ==
+                           rest.size() - 1;
+      EXPECT_TRUE(rest.empty() || rest == "#" || key) << out[i];
+      // What shows is the line's own beginning.
+      EXPECT_TRUE(in[i].starts_with(shape)) << in[i] << "\n" << out[i];
+    }
+  }
+  EXPECT_GE(broken, 5);  // the seeds hold broken files of every kind above
 }
 
 TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
@@ -442,14 +497,14 @@ TEST(SecretsTest, PasswordsOfUrlsWithUserInfo) {
       {"two: http://a:b@h1 http://c:d@h2", "two: http://a:xxxxx@h1 http://c:xxxxx@h2"},
       {"none: http://host:3128/", "none: http://host:3128/"},
       {"user only: http://user@host", "user only: http://user@host"},
-      {"empty: http://user:@host", "empty: http://user:@host"},
+      {"empty: http://user:@host", "empty: http://xxxxx:@host"},  // the user is the token
       {"domain user: http://CORP\\jdoe:Zq4ss@proxy:8080", "domain user: http://CORP\\jdoe:xxxxx@proxy:8080"},
       {"raw: http://jdoe:p#Zq4ss@proxy:3128/x?y", "raw: http://jdoe:xxxxx@proxy:3128/x?y"},
       {"raw: 'http://jdoe:a b/?\"Zq4ss@proxy'", "raw: 'http://jdoe:xxxxx@proxy'"},
       {"port and an at in the path: http://h:80/@me", "port and an at in the path: http://h:xxxxx@me"},
       {"no scheme: ://u:p@h", "no scheme: ://u:p@h"},
       {"at after path: http://host/a:b@c", "at after path: http://host/a:b@c"},
-      {"plain text: user:pw@host", "plain text: user:pw@host"},
+      {"plain text: user:pw@host", "plain text: user:xxxxx@host"},
       {"", ""},
   };
   for (const auto& c : cases) {

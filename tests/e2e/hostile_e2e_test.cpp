@@ -159,9 +159,11 @@ TEST_P(StartUpFailureTest, EndsWithTheErrorBoxAndStatusOne) {
     const LogEntry& read = out.log[out.log.size() - 2];
     EXPECT_EQ(read.message.substr(0, 13), "read config:\n") << out.Describe();
     if (PlainText(yml_before)) {
-      // Nothing of it is lost, however large (compared without printing it).
-      EXPECT_TRUE(read.message == "read config:\n" + yml_before)
-          << "the entry holds " << read.message.size() << " bytes, the file " << yml_before.size();
+      // A file that does not parse shows its shape: a line for each of its
+      // lines, however large (compared without printing it).
+      const std::string_view shown = std::string_view(read.message).substr(13);
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), '\n'), std::count(yml_before.begin(), yml_before.end(), '\n'))
+          << "the entry holds " << shown.size() << " bytes, the file " << yml_before.size();
     }
     EXPECT_EQ(out.Find("INF", "Decoding app configuration..."), nullptr) << out.Describe();
     // The sample is written before the user's file is read; the user's file
