@@ -1,6 +1,10 @@
 #include "nomadkit/secrets/shapes.h"
 
+#include <string>
+
 #include <nlohmann/json.hpp>
+
+#include "nomadkit/console/json_string.h"
 
 #include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/sys/base64.h"
@@ -48,17 +52,34 @@ bool ContainsFold(std::string_view s, std::string_view part) {
   return false;
 }
 
+// The ordered form, as the frame's metadata reader and the doctor use: one
+// JSON reader in each program.
+using Json = nlohmann::ordered_json;
+
+// Deeper values are not looked at: the walk below recurses.
+constexpr int kMaxDepth = 256;
+
 // Every scalar under a secret name, at any depth, as JSON writes it: a
 // secret name's value, or each item of its list; an object under it is read
 // by its own names ("endpointCredentials": [{"endpoint": …, "password": …}]).
-void SecretScalars(const nlohmann::json& v, bool secret, std::vector<std::string>& out) {
+// A string is written with its quotes, found as the whole string it is; an
+// integer in decimal. A fraction or an exponent is not written back: the
+// serializer it would take costs the programs more than such a secret is
+// likely.
+void SecretScalars(const Json& v, bool secret, int depth, std::vector<std::string>& out) {
+  if (depth > kMaxDepth) return;
   if (v.is_object()) {
-    for (const auto& [k, item] : v.items()) SecretScalars(item, IsSecretName(k), out);
+    for (const auto& [k, item] : v.items()) SecretScalars(item, IsSecretName(k), depth + 1, out);
   } else if (v.is_array()) {
-    for (const auto& item : v) SecretScalars(item, secret, out);
-  } else if (secret && !v.is_null() && !v.is_boolean()) {
-    // A string with its quotes: found as the whole string it is.
-    out.push_back(v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    for (const auto& item : v) SecretScalars(item, secret, depth + 1, out);
+  } else if (!secret) {
+    return;
+  } else if (v.is_string()) {
+    out.push_back(console::JsonString(v.get_ref<const std::string&>()));
+  } else if (v.is_number_unsigned()) {
+    out.push_back(std::to_string(v.get<std::uint64_t>()));
+  } else if (v.is_number_integer()) {
+    out.push_back(std::to_string(v.get<std::int64_t>()));
   }
 }
 
@@ -144,10 +165,10 @@ void JsonValues(std::string_view text, std::vector<TextRange>& out) {
     if (end == std::string_view::npos) return;  // no later object closes either
     std::string_view part = text.substr(i, end - i);
     if (part.find('"') == std::string_view::npos) continue;
-    nlohmann::json doc = nlohmann::json::parse(part.begin(), part.end(), nullptr, false);
+    Json doc = Json::parse(part.begin(), part.end(), nullptr, false);
     if (doc.is_discarded()) continue;
     std::vector<std::string> values;
-    SecretScalars(doc, false, values);
+    SecretScalars(doc, false, 0, values);
     for (const std::string& v : values) {
       const bool quoted = v.starts_with('"');
       for (std::size_t at = part.find(v); at != std::string_view::npos; at = part.find(v, at + 1)) {
