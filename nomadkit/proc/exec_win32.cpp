@@ -67,9 +67,9 @@ std::wstring SystemCmdExe() { return sys::Widen(sys::SystemFolder() + "\\cmd.exe
 // clients on other machines.
 bool CreateOutputPipe(sys::ScopedHandle* read, sys::ScopedHandle* write) {
   static std::atomic<unsigned long> serial{0};
-  const std::wstring name = L"\\\\.\\pipe\\nomadkit-out-" + std::to_wstring(GetCurrentProcessId()) +
-                            L"-" + std::to_wstring(++serial) + L"-" +
-                            std::to_wstring(GetTickCount64());
+  const std::wstring name = L"\\\\.\\pipe\\nomadkit-out-" + sys::WideDecimal(GetCurrentProcessId()) +
+                            L"-" + sys::WideDecimal(++serial) + L"-" +
+                            sys::WideDecimal(GetTickCount64());
   *read = sys::ScopedHandle(CreateNamedPipeW(
       name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
       PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,

@@ -158,8 +158,8 @@ bool HeldForAMoment(const std::wstring& path, DWORD code) {
 // A name beside path that no other process or call uses.
 std::wstring TempBeside(const std::wstring& path) {
   static std::atomic<unsigned> counter{0};
-  return path + L"." + std::to_wstring(GetCurrentProcessId()) + L"-" +
-         std::to_wstring(counter.fetch_add(1)) + L".tmp";
+  return path + L"." + WideDecimal(GetCurrentProcessId()) + L"-" +
+         WideDecimal(counter.fetch_add(1)) + L".tmp";
 }
 
 }  // namespace

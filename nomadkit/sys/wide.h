@@ -2,6 +2,7 @@
 // this header: every text inside the program is UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,10 @@ Result<std::wstring> Widen(std::string_view utf8);
 
 // Unpaired surrogates become U+FFFD.
 std::string Narrow(std::wstring_view utf16);
+
+// A number in decimal digits, for names made of numbers (a pipe's, a
+// temporary file's). std::to_wstring would pull the C library's whole wide
+// printf into the program for it.
+std::wstring WideDecimal(std::uint64_t n);
 
 }  // namespace nomadkit::sys

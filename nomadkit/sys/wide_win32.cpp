@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <iterator>
+
 namespace nomadkit::sys {
 
 Result<std::wstring> Widen(std::string_view utf8) {
@@ -30,6 +32,16 @@ std::string Narrow(std::wstring_view utf16) {
                         nullptr, nullptr);
   }
   return out;
+}
+
+std::wstring WideDecimal(std::uint64_t n) {
+  wchar_t digits[20];
+  std::size_t at = std::size(digits);
+  do {
+    digits[--at] = static_cast<wchar_t>(L'0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  return std::wstring(digits + at, std::size(digits) - at);
 }
 
 }  // namespace nomadkit::sys
