@@ -404,17 +404,37 @@ bool IsUnreserved(char c) { return IsAlnum(c) || c == '-' || c == '.' || c == '_
 
 }  // namespace
 
+namespace {
+
+// A name's character as the tables spell it: upper case, '-' read as '_'.
+char NameChar(char c) {
+  if (c == '-') return '_';
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// Whether name, from at, reads as word (upper case, '_'): no copy of the
+// name, for this runs for every name in every text the log masks.
+bool NameHasAt(std::string_view name, std::size_t at, std::string_view word) {
+  if (at + word.size() > name.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (NameChar(name[at + i]) != word[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsSecretName(std::string_view name) {
-  std::string n(name);
-  std::replace(n.begin(), n.end(), '-', '_');
   for (std::string_view part : kSecretNameParts) {
-    if (ContainsFold(n, part)) return true;
+    for (std::size_t at = 0; at + part.size() <= name.size(); ++at) {
+      if (NameChar(name[at]) == part[0] && NameHasAt(name, at, part)) return true;
+    }
   }
   for (std::string_view end : kSecretNameEnds) {
-    if (sys::EndsWithFold(n, end)) return true;
+    if (end.size() <= name.size() && NameHasAt(name, name.size() - end.size(), end)) return true;
   }
   for (std::string_view whole : kSecretNames) {
-    if (sys::EqualFold(n, whole)) return true;
+    if (whole.size() == name.size() && NameHasAt(name, 0, whole)) return true;
   }
   return false;
 }
