@@ -1,7 +1,6 @@
 // The Docker machine itself: docker-machine's view of it, the VirtualBox
 // machine behind it, and its TLS certificates.
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "doctor/certificate.h"
@@ -11,19 +10,15 @@
 #include "doctor/vbox_output.h"
 #include "doctor/verdicts.h"
 #include "doctor/views.h"
+#include "nomadkit/proc/cmdline.h"
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/sys/path.h"
 #include "nomadkit/utl/file.h"
 
 namespace doctor {
 namespace {
 
 using nomadkit::utl::PathJoin;
-
-std::string FirstLine(std::string_view text) {
-  std::string line(text.substr(0, text.find('\n')));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 // The root folder a recorded storage path belongs to: D:\old\data\storage
 // gives D:\old.
@@ -34,7 +29,9 @@ std::string RootOfStorage(std::string_view storage) {
   return s;
 }
 
-std::string Quote(const std::string& path) { return "\"" + path + "\""; }
+// An argument of a command the user is told to run, as it must be written
+// for the program to read it back.
+std::string Quote(std::string_view arg) { return nomadkit::proc::QuoteArg(arg); }
 
 }  // namespace
 
@@ -378,10 +375,8 @@ Check CheckVirtualBoxVm(const Facts& f) {
   if (!shared.empty() && std::none_of(shared.begin(), shared.end(), [&](const std::string& s) {
         return IsWithin(root, s);
       })) {
-    std::string name;
-    for (char ch : root.substr(0, 1)) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    std::string rest = root.size() > 3 ? root.substr(3) : std::string();
-    for (char& ch : rest) ch = ch == '\\' ? '/' : ch;
+    std::string name = nomadkit::sys::AsciiLowered(root.substr(0, 1));
+    const std::string rest = nomadkit::sys::ToSlash(root.size() > 3 ? root.substr(3) : std::string());
     name += rest.empty() ? "" : "/" + rest;
     c.Warn("vm.shared-folders",
            "the machine shares only " + shared.front() + (shared.size() > 1 ? " and others" : "") + ", not " + root +
