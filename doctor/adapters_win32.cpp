@@ -24,8 +24,7 @@ std::vector<Adapter> ListAdapters() {
   // stick is anyone's) would otherwise be loaded before main runs.
   HMODULE iphlpapi = nomadkit::sys::LoadSystemLibrary(L"iphlpapi.dll");
   if (iphlpapi == nullptr) return out;
-  auto get_adapters = reinterpret_cast<GetAdaptersAddressesFn>(
-      reinterpret_cast<void*>(GetProcAddress(iphlpapi, "GetAdaptersAddresses")));
+  auto get_adapters = nomadkit::sys::Lookup<GetAdaptersAddressesFn>(iphlpapi, "GetAdaptersAddresses");
   if (get_adapters == nullptr) return out;
   ULONG size = 16 * 1024;
   std::vector<unsigned char> buf;

@@ -111,8 +111,8 @@ std::vector<EmptyEnv> EmptyEnvValues(const ConfigReading& r) {
     }
     return nullptr;
   };
-  const Node* common = find(*root, "common");
-  const Node* env = common == nullptr ? nullptr : find(*common, "env");
+  const Node* common = find(*root, nomadkit::kCommonKey);
+  const Node* env = common == nullptr ? nullptr : find(*common, nomadkit::kEnvKey);
   if (env == nullptr) return out;
   for (const auto& [k, v] : env->written) {
     // Empty as the launcher reads it: a null, or an empty plain text.

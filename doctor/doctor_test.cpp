@@ -438,6 +438,10 @@ TEST(MachinePathsTest, RecordedPathsComparedWithTheStorage) {
       {"a longer sibling is not inside", "D:\\dt\\data\\storage2", "D:\\dt\\data\\storage", 4},
       {"doubled separators", "D:\\dt\\\\data\\storage", "D:\\dt\\data\\storage", 0},
       {"doubled separators in the storage path", "D:\\dt\\data\\storage", "D:/dt//data/storage", 0},
+      {"a step back up is the folder it names", "D:\\dt\\app\\..\\data\\storage", "D:\\dt\\data\\storage", 0},
+      {"a drive's root holds everything on it", "D:\\dt\\data\\storage", "D:\\", 0},
+      {"a network share", "\\\\nas\\dt\\data\\storage", "\\\\nas\\dt\\data\\storage\\", 0},
+      {"another share of the same server", "\\\\nas\\old\\data\\storage", "\\\\nas\\dt\\data\\storage", 4},
   };
   for (const Case& c : cases) {
     auto [record, err] = ReadMachineRecord(MachineJson(c.recorded));

@@ -5,9 +5,7 @@
 namespace doctor {
 
 std::optional<std::string> Facts::Env(std::string_view name) const {
-  std::string upper(name);
-  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-  auto it = env.find(upper);
+  auto it = env.find(nomadkit::sys::AsciiUppered(name));
   if (it == env.end()) return std::nullopt;
   return it->second;
 }

@@ -116,15 +116,12 @@ void GatherRoot(const std::string& root, Facts* f) {
   f->root = nomadkit::ReadRoot(root, "quayshell", &f->settings);
   for (const char* name : {"VBOX_MSI_INSTALL_PATH", "VBOX_INSTALL_PATH", "ProgramFiles", "HTTP_PROXY", "HTTPS_PROXY",
                            "NO_PROXY", "SystemRoot", "USERPROFILE", "VIRTUALBOX_NO_VTX_CHECK"}) {
-    std::string lower(name);
-    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const std::string lower = nomadkit::sys::AsciiLowered(name);
     // Windows matches names regardless of case; elsewhere http_proxy is the
     // usual spelling.
     for (const std::string& spelled : {std::string(name), lower}) {
       if (auto value = nomadkit::sys::GetEnv(spelled)) {
-        std::string upper(name);
-        for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-        f->env[upper] = *value;
+        f->env[nomadkit::sys::AsciiUppered(name)] = *value;
         break;
       }
     }

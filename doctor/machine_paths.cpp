@@ -1,20 +1,14 @@
 #include "doctor/machine_paths.h"
 
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/sys/path.h"
 
 namespace doctor {
 namespace {
 
-std::string Normal(std::string_view path) {
-  std::string out;
-  for (char c : path) {
-    if (c == '/') c = '\\';
-    if (c == '\\' && !out.empty() && out.back() == '\\') continue;
-    out += c;
-  }
-  while (out.size() > 1 && out.back() == '\\') out.pop_back();
-  return out;
-}
+// The path cleaned, with forward slashes on every platform: two spellings of
+// one folder compare equal.
+std::string Normal(std::string_view path) { return nomadkit::sys::ToSlash(nomadkit::sys::Clean(path)); }
 
 }  // namespace
 
@@ -24,7 +18,7 @@ bool IsWithin(std::string_view path, std::string_view storage) {
   if (p.size() < s.size() || !nomadkit::sys::EqualFold(std::string_view(p).substr(0, s.size()), s)) {
     return false;
   }
-  return p.size() == s.size() || p[s.size()] == '\\' || s.back() == '\\';
+  return p.size() == s.size() || p[s.size()] == '/' || s.back() == '/';
 }
 
 std::vector<RecordedPath> MovedPaths(const std::vector<RecordedPath>& paths, std::string_view storage) {

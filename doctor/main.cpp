@@ -25,6 +25,7 @@
 #include "nomadkit/console/window.h"
 #include "nomadkit/logging/text_mask.h"
 #include "nomadkit/nomadkit.h"
+#include "nomadkit/proc/cmdline.h"
 #include "nomadkit/startup/root_reader.h"
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/dll_search.h"
@@ -59,8 +60,7 @@ std::vector<CommandLog> CommandsOf(const Facts& f, std::string_view check, const
   std::vector<CommandLog> out;
   for (const ProgramRun& run : f.runs) {
     if (std::find(run.checks.begin(), run.checks.end(), check) == run.checks.end()) continue;
-    std::string command = run.program;
-    for (const std::string& a : run.args) command += " " + a;
+    const std::string command = nomadkit::proc::JoinCommandLine(run.program, run.args);
     std::string answer = run.failure.empty() ? "exit status 0" : run.failure;
     if (!run.out.empty()) answer += "\n" + run.out;
     if (!run.err.empty()) answer += "\n" + run.err;

@@ -24,11 +24,11 @@ struct ServiceApi {
   bool Load() {
     HMODULE dll = nomadkit::sys::LoadSystemLibrary(L"advapi32.dll");
     if (dll == nullptr) return false;
-    auto find = [dll](const char* name) { return reinterpret_cast<void*>(GetProcAddress(dll, name)); };
-    open_manager = reinterpret_cast<OpenSCManagerWFn>(find("OpenSCManagerW"));
-    open_service = reinterpret_cast<OpenServiceWFn>(find("OpenServiceW"));
-    query = reinterpret_cast<QueryServiceStatusFn>(find("QueryServiceStatus"));
-    close = reinterpret_cast<CloseServiceHandleFn>(find("CloseServiceHandle"));
+    using nomadkit::sys::Lookup;
+    open_manager = Lookup<OpenSCManagerWFn>(dll, "OpenSCManagerW");
+    open_service = Lookup<OpenServiceWFn>(dll, "OpenServiceW");
+    query = Lookup<QueryServiceStatusFn>(dll, "QueryServiceStatus");
+    close = Lookup<CloseServiceHandleFn>(dll, "CloseServiceHandle");
     return open_manager != nullptr && open_service != nullptr && query != nullptr && close != nullptr;
   }
 };

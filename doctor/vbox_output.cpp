@@ -50,6 +50,12 @@ std::vector<std::string_view> TextLines(std::string_view text) {
   return lines;
 }
 
+std::string FirstLine(std::string_view text) {
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return std::string(line);
+}
+
 std::optional<VBoxVersion> ParseVBoxVersion(std::string_view out) {
   std::optional<VBoxVersion> found;
   for (std::string_view line : TextLines(out)) {

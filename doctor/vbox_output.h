@@ -54,4 +54,7 @@ std::string VboxFileUuid(std::string_view xml);
 // line feed.
 std::vector<std::string_view> TextLines(std::string_view text);
 
+// The first line of text without its CR: all of it when it has no line feed.
+std::string FirstLine(std::string_view text);
+
 }  // namespace doctor

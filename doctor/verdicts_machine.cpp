@@ -12,15 +12,11 @@
 #include "doctor/views.h"
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/sys/path.h"
+#include "nomadkit/yaml/writer.h"
 
 namespace doctor {
 namespace {
-
-std::string FirstLine(std::string_view text) {
-  std::string line(text.substr(0, text.find('\n')));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 // Networks VirtualBox's host-only adapters are usually given, for a fix.
 std::string FreeNetwork(const std::vector<Adapter>& adapters) {
@@ -87,9 +83,8 @@ void CheckDhcp(const Facts& f, const std::string& manage, const HostOnlyIf& adap
 }
 
 // A folder as a quayshell.yml env value, with the separator start.sh needs.
-std::string YmlFolder(std::string dir) {
-  if (dir.back() != '\\' && dir.back() != '/') dir += "\\";
-  return "'" + dir + "'";
+std::string YmlFolder(std::string_view dir) {
+  return nomadkit::yaml::SingleQuoted(nomadkit::sys::WithTrailingSeparator(dir));
 }
 
 }  // namespace

@@ -65,14 +65,26 @@ std::string ConfigJson(const std::string& store = "D:\\\\dt\\\\data\\\\storage",
 constexpr const char* kHostOnlyIfs = testdata::vbox::kListHostonlyifs61;
 constexpr char kMachineAdapter[] = "VirtualBox Host-Only Ethernet Adapter #2";
 
-// One more block as VBoxManage writes it.
+// One more block of 6.1's own list, with the case's name, address and status:
+// an adapter that is up is written as 6.1 writes #2, one that Windows no
+// longer lists (0.0.0.0, Unknown) as 6.1 writes such an adapter.
 std::string HostOnlyBlock(const std::string& name, const std::string& ip, const std::string& status = "Up") {
-  return "Name:            " + name + "\r\nGUID:            9c2e4f61-0b7d-4e38-a1c5-6d8f0e2b4a73\r\n"
-         "DHCP:            Disabled\r\nIPAddress:       " + ip + "\r\nNetworkMask:     " +
-         (ip == "0.0.0.0" ? "0.0.0.0" : "255.255.255.0") + "\r\nIPV6Address:     \r\n"
-         "IPV6NetworkMaskPrefixLength: 0\r\nHardwareAddress: 0a:00:27:00:00:0d\r\nMediumType:      Ethernet\r\n"
-         "Wireless:        No\r\nStatus:          " + status + "\r\nVBoxNetworkName: HostInterfaceNetworking-" + name +
-         "\r\n\r\n";
+  const std::string_view list = status == "Unknown"
+                                    ? testdata::vbox::kListHostonlyifs61AdapterAbsentFromGetadaptersaddresses
+                                    : testdata::vbox::kListHostonlyifs61;
+  // The list's last block, its empty line included.
+  const std::size_t from = list.rfind("\r\n\r\nName:") + 4;
+  std::string block(list.substr(from));
+  auto set = [&](const std::string& label, const std::string& value) {
+    const std::size_t at = block.find(label + ":");
+    const std::size_t value_at = block.find_first_not_of(' ', at + label.size() + 1);
+    block.replace(value_at, block.find("\r\n", at) - value_at, value);
+  };
+  set("Name", name);
+  set("IPAddress", ip);
+  set("Status", status);
+  set("VBoxNetworkName", "HostInterfaceNetworking-" + name);
+  return block;
 }
 
 std::string ShowVmInfo(const std::string& state = "running",
@@ -239,7 +251,7 @@ struct Cause {
 };
 
 const std::string kRegister =
-    "Register it again: \"C:\\VBox\\VBoxManage.exe\" registervm \"" + std::string(kVboxFile) + "\"";
+    "Register it again: C:\\VBox\\VBoxManage.exe registervm " + std::string(kVboxFile);
 
 const Cause kCauses[] = {
     {"nomadinfo.json missing", [](Record& r) { r.Remove("D:\\dt\\nomadinfo.json"); r.f.root.InfoErr = nomadkit::Error("x"); },
@@ -287,6 +299,15 @@ const Cause kCauses[] = {
      },
      "VirtualBox", "virtualbox.elsewhere", Verdict::kFail, "start.sh looks for C:\\Old\\VBoxManage.exe",
      "Add to env in quayshell.yml: VBOX_MSI_INSTALL_PATH: 'C:\\VBox\\'"},
+    {"the folder to name holds a single quote, which YAML's single quotes double",
+     [](Record& r) {
+       r.f.env["VBOX_MSI_INSTALL_PATH"] = "C:\\Old\\";
+       r.f.registry_texts["SOFTWARE\\Oracle\\VirtualBox\\InstallDir"] = "C:\\Ann's VBox";
+       r.File("C:\\Ann's VBox\\VBoxManage.exe");
+       r.Run("C:\\Ann's VBox\\VBoxManage.exe", {"--version"}, "6.1.26r145957");
+     },
+     "VirtualBox", "virtualbox.elsewhere", Verdict::kFail, "start.sh looks for C:\\Old\\VBoxManage.exe",
+     "Add to env in quayshell.yml: VBOX_MSI_INSTALL_PATH: 'C:\\Ann''s VBox\\'"},
     {"VBOX_MSI_INSTALL_PATH without its backslash",
      [](Record& r) { r.f.env["VBOX_MSI_INSTALL_PATH"] = "C:\\VBox"; }, "VirtualBox", "virtualbox.no-backslash",
      Verdict::kFail, "start.sh looks for C:\\VBoxVBoxManage.exe",
@@ -474,10 +495,10 @@ const Cause kCauses[] = {
      "VirtualBox VM", "vm.start-failed", Verdict::kFail, "(VMState: aborted-saved)", "VirtualBox Manager"},
     {"a Guru Meditation",
      [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("gurumeditation")); },
-     "VirtualBox VM", "vm.guru-meditation", Verdict::kFail, "Guru Meditation", "controlvm \"default\" poweroff"},
+     "VirtualBox VM", "vm.guru-meditation", Verdict::kFail, "Guru Meditation", "controlvm default poweroff"},
     {"a paused machine",
      [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("paused")); },
-     "VirtualBox VM", "vm.paused", Verdict::kWarn, "is paused", "controlvm \"default\" resume"},
+     "VirtualBox VM", "vm.paused", Verdict::kWarn, "is paused", "controlvm default resume"},
     {"a machine in the middle of saving",
      [](Record& r) { r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("saving")); },
      "VirtualBox VM", "vm.busy", Verdict::kWarn, "(saving)", "Wait until it is done"},
@@ -508,7 +529,7 @@ const Cause kCauses[] = {
      "VirtualBox VM", "vm.inaccessible", Verdict::kFail,
      "it looks for it at E:\\dt\\data\\storage\\machines\\default\\default\\default.vbox",
      "Give the drive its old letter E: again (Disk Management), or let VirtualBox find it here (its files are kept): "
-     "\"C:\\VBox\\VBoxManage.exe\" unregistervm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11, then \"C:\\VBox\\VBoxManage.exe\" "
+     "C:\\VBox\\VBoxManage.exe unregistervm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11, then C:\\VBox\\VBoxManage.exe "
      "registervm"},
     {"the machine inaccessible, its UUID known from its settings file",
      [](Record& r) {
@@ -706,7 +727,7 @@ const Cause kCauses[] = {
      },
      "VirtualBox VM", "vm.shared-folders", Verdict::kWarn,
      "the machine shares only c:\\Users, not D:\\dt: docker's bind mounts of folders there come up empty",
-     "sharedfolder add \"default\" --name \"d/dt\" --hostpath \"D:\\dt\" --automount"},
+     "sharedfolder add default --name d/dt --hostpath D:\\dt --automount"},
     {"a root folder below the shared C:\\Users",
      [](Record& r) {
        r.f.root.RootPath = "C:\\Users\\ann\\dt";
@@ -736,7 +757,7 @@ const Cause kCauses[] = {
      "VirtualBox VM", "vm.name-taken", Verdict::kFail,
      "another VirtualBox machine holds the name \"default\": its settings are in C:\\Users\\ann\\VirtualBox "
      "VMs\\default\\default.vbox",
-     "modifyvm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11 --name \"default-other\"), then run \"C:\\VBox\\VBoxManage.exe\" "
+     "modifyvm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11 --name default-other), then run C:\\VBox\\VBoxManage.exe "
      "registervm"},
     {"certificates expired", [](Record& r) { r.f.now = At("20291201000000Z"); }, "Certificates", "certs.expired",
      Verdict::kFail, "ca.pem expired on 2029-11-30", "docker-machine regenerate-certs --client-certs -f default"},

@@ -1,7 +1,6 @@
 // The Docker machine itself: docker-machine's view of it, the VirtualBox
 // machine behind it, and its TLS certificates.
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 #include "doctor/certificate.h"
@@ -11,19 +10,17 @@
 #include "doctor/vbox_output.h"
 #include "doctor/verdicts.h"
 #include "doctor/views.h"
+#include "nomadkit/proc/cmdline.h"
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/sys/path.h"
 #include "nomadkit/utl/file.h"
 
 namespace doctor {
 namespace {
 
+// The commands the user is told to run are written as they are run.
+using nomadkit::proc::QuoteArg;
 using nomadkit::utl::PathJoin;
-
-std::string FirstLine(std::string_view text) {
-  std::string line(text.substr(0, text.find('\n')));
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 // The root folder a recorded storage path belongs to: D:\old\data\storage
 // gives D:\old.
@@ -33,8 +30,6 @@ std::string RootOfStorage(std::string_view storage) {
   for (int i = 0; i < 2; ++i) s = FolderOf(s);
   return s;
 }
-
-std::string Quote(const std::string& path) { return "\"" + path + "\""; }
 
 }  // namespace
 
@@ -251,7 +246,7 @@ Check CheckVirtualBoxVm(const Facts& f) {
     return c;
   }
   const std::string vbox_file = DefaultVboxFile(f);
-  const std::string registervm = Quote(*manage) + " registervm " + Quote(vbox_file);
+  const std::string registervm = QuoteArg(*manage) + " registervm " + QuoteArg(vbox_file);
   const ProgramRun* list = f.Ran(*manage, {"list", "vms"});
   if (list == nullptr || !list->ok()) {
     c.Warn("vm.list-failed", "VBoxManage list vms failed: " + (list ? list->failure : std::string("not run")),
@@ -270,7 +265,7 @@ Check CheckVirtualBoxVm(const Facts& f) {
       if (!nomadkit::sys::EqualFold(other.uuid, uuid) && !same_file && !OnlyTheDriveDiffers(recorded, vbox_file)) {
         continue;
       }
-      const std::string again = Quote(*manage) + " unregistervm " + other.uuid + ", then " + registervm;
+      const std::string again = QuoteArg(*manage) + " unregistervm " + other.uuid + ", then " + registervm;
       if (OnlyTheDriveDiffers(recorded, vbox_file)) {
         c.Fail("vm.inaccessible",
                "VirtualBox cannot read the machine \"" + vm + "\" {" + other.uuid + "}: it looks for it at " +
@@ -326,8 +321,9 @@ Check CheckVirtualBoxVm(const Facts& f) {
   };
   const std::string cfg = value("CfgFile");
   if (!cfg.empty() && !IsWithin(cfg, MachineDir(f))) {
-    const std::string rename = Quote(*manage) + " modifyvm " + (value("UUID").empty() ? Quote(vm) : value("UUID")) +
-                               " --name " + Quote(vm + "-other");
+    const std::string rename = QuoteArg(*manage) + " modifyvm " +
+                               (value("UUID").empty() ? QuoteArg(vm) : value("UUID")) + " --name " +
+                               QuoteArg(vm + "-other");
     c.Fail("vm.name-taken",
            "another VirtualBox machine holds the name \"" + vm + "\": its settings are in " + cfg,
            f.IsFile(vbox_file) ? "Rename that machine (" + rename + "), then run " + registervm
@@ -378,25 +374,23 @@ Check CheckVirtualBoxVm(const Facts& f) {
   if (!shared.empty() && std::none_of(shared.begin(), shared.end(), [&](const std::string& s) {
         return IsWithin(root, s);
       })) {
-    std::string name;
-    for (char ch : root.substr(0, 1)) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    std::string rest = root.size() > 3 ? root.substr(3) : std::string();
-    for (char& ch : rest) ch = ch == '\\' ? '/' : ch;
+    std::string name = nomadkit::sys::AsciiLowered(root.substr(0, 1));
+    const std::string rest = nomadkit::sys::ToSlash(root.size() > 3 ? root.substr(3) : std::string());
     name += rest.empty() ? "" : "/" + rest;
     c.Warn("vm.shared-folders",
            "the machine shares only " + shared.front() + (shared.size() > 1 ? " and others" : "") + ", not " + root +
                ": docker's bind mounts of folders there come up empty",
-           "While the machine is stopped, share the root folder too: " + Quote(*manage) + " sharedfolder add " +
-               Quote(vm) + " --name " + Quote(name) + " --hostpath " + Quote(root) + " --automount");
+           "While the machine is stopped, share the root folder too: " + QuoteArg(*manage) + " sharedfolder add " +
+               QuoteArg(vm) + " --name " + QuoteArg(name) + " --hostpath " + QuoteArg(root) + " --automount");
   }
   if (state == "gurumeditation") {
     c.Fail("vm.guru-meditation",
            "the machine \"" + vm + "\" has stopped on a fatal error (Guru Meditation); the log is " +
                PathJoin({logs, "VBox.log"}),
-           "Switch it off: " + Quote(*manage) + " controlvm " + Quote(vm) + " poweroff, then start again.");
+           "Switch it off: " + QuoteArg(*manage) + " controlvm " + QuoteArg(vm) + " poweroff, then start again.");
   } else if (state == "paused") {
     c.Warn("vm.paused", "the machine \"" + vm + "\" is paused: docker commands wait for it",
-           "Resume it: " + Quote(*manage) + " controlvm " + Quote(vm) + " resume");
+           "Resume it: " + QuoteArg(*manage) + " controlvm " + QuoteArg(vm) + " resume");
   } else if (IsTransitional(state)) {
     c.Warn("vm.busy", "VirtualBox is busy with the machine \"" + vm + "\" (" + state + ")",
            "Wait until it is done and run the doctor again; if it stays " + state +

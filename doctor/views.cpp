@@ -2,6 +2,7 @@
 
 #include "doctor/vbox_output.h"
 #include "nomadkit/sys/ascii_case.h"
+#include "nomadkit/sys/path.h"
 #include "nomadkit/utl/file.h"
 #include "toolbox/image_cache.h"
 #include "toolbox/machine_env.h"
@@ -80,15 +81,14 @@ std::vector<std::string> VBoxManageCandidates(const Facts& f) {
   std::vector<std::string> out;
   auto add = [&](std::string dir) {
     if (dir.empty()) return;
-    if (dir.back() != '\\' && dir.back() != '/') dir += "\\";
-    std::string path = dir + "VBoxManage.exe";
+    std::string path = nomadkit::sys::WithTrailingSeparator(dir) + "VBoxManage.exe";
     for (const std::string& p : out) {
       if (nomadkit::sys::EqualFold(p, path)) return;
     }
     out.push_back(std::move(path));
   };
   add(VirtualBoxForStartSh(f).dir);
-  add(f.RegistryText(kVirtualBoxKey, "InstallDir").value_or(""));
+  add(f.RegistryText(kVirtualBoxKey, toolbox::kVirtualBoxInstallDir).value_or(""));
   if (auto pf = f.Env("ProgramFiles"); pf && !pf->empty()) add(PathJoin({*pf, "Oracle", "VirtualBox"}));
   return out;
 }

@@ -91,7 +91,9 @@ std::vector<std::string> StatusArgs(const Facts& f);
 std::string DefaultVboxFile(const Facts& f);
 std::string VmLogsFolder(const Facts& f);
 
-// The folder part of a Windows path ("D:\a\b.vbox" -> "D:\a").
+// The folder part of a Windows path ("D:\a\b.vbox" -> "D:\a"), its
+// separators kept and "" without one: sys::Dir cleans and writes the
+// platform's separator, and the doctor shows Windows paths on every platform.
 std::string FolderOf(std::string_view path);
 
 }  // namespace doctor

@@ -118,6 +118,9 @@ int Main() {
   utl::OverrideEnv("PATH", app->AppPath + ";" + path);
 
   Log->begin(LogLevel::kInfo).send("Starting up the shell... ");
+  // Git Bash's command line in its one fixed form, the script's path always
+  // in double quotes (a Windows path cannot hold one): proc::QuoteArg would
+  // leave a path without blanks bare.
   std::string cmdline = " --login -i \"" + utl::PathJoin({app->AppPath, "start.sh"}) + "\"";
 
   auto [shell, serr] = Shell::Start(app->Process, cmdline, app->AppPath);

@@ -48,15 +48,13 @@ ConsoleWindowFacts ConsoleWindowOf(HWND window) {
   ConsoleWindowFacts facts;
   facts.exists = window != nullptr;
   if (window == nullptr) return facts;
-  facts.visible = true;  // what cannot be asked counts as seen, as before
+  facts.visible = true;  // a window whose state cannot be asked counts as one someone sees
   HMODULE user32 = nomadkit::sys::LoadSystemLibrary(L"user32.dll");
   if (user32 == nullptr) return facts;
   using IsWindowVisibleFn = BOOL(WINAPI*)(HWND);
   using GetClassNameWFn = int(WINAPI*)(HWND, LPWSTR, int);
-  auto is_visible = reinterpret_cast<IsWindowVisibleFn>(
-      reinterpret_cast<void*>(GetProcAddress(user32, "IsWindowVisible")));
-  auto class_name = reinterpret_cast<GetClassNameWFn>(
-      reinterpret_cast<void*>(GetProcAddress(user32, "GetClassNameW")));
+  auto is_visible = nomadkit::sys::Lookup<IsWindowVisibleFn>(user32, "IsWindowVisible");
+  auto class_name = nomadkit::sys::Lookup<GetClassNameWFn>(user32, "GetClassNameW");
   if (is_visible != nullptr) facts.visible = is_visible(window) != FALSE;
   if (class_name != nullptr) {
     wchar_t name[64];

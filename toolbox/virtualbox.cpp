@@ -1,6 +1,7 @@
 #include "toolbox/virtualbox.h"
 
 #include "nomadkit/sys/env.h"
+#include "nomadkit/sys/path.h"
 #include "nomadkit/sys/registry.h"
 
 namespace toolbox {
@@ -12,9 +13,7 @@ bool VirtualBoxNamed(const std::optional<std::string>& msi_install_path,
 
 std::optional<std::string> MsiInstallPath(const std::optional<std::string>& install_dir) {
   if (!install_dir || install_dir->empty()) return std::nullopt;
-  std::string dir = *install_dir;
-  if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
-  return dir;
+  return nomadkit::sys::WithTrailingSeparator(*install_dir);
 }
 
 StartShVirtualBox VirtualBoxForStartSh(const std::optional<std::string>& msi_install_path,

@@ -80,39 +80,25 @@ bool IsValidUtf8(std::string_view s) {
 std::string LenientUtf8(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  char32_t cp;
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
-    if (len == 0) {
-      out += "\xEF\xBF\xBD";  // U+FFFD
-      ++i;
-    } else {
-      out.append(s.substr(i, len));
-      i += len;
-    }
-  }
+  ForEachUtf8(
+      s, [&](std::string_view sequence, char32_t) { out.append(sequence); },
+      [&](unsigned char) { out += "\xEF\xBF\xBD"; });  // U+FFFD
   return out;
 }
 
 std::u16string LenientUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
-  char32_t cp;
-  for (std::size_t i = 0; i < s.size();) {
-    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
-    if (len == 0) {
-      cp = 0xFFFD;
-      i += 1;
-    } else {
-      i += len;
-    }
+  auto put = [&](char32_t cp) {
     if (cp >= 0x10000) {
       out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
       out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
     } else {
       out += static_cast<char16_t>(cp);
     }
-  }
+  };
+  ForEachUtf8(
+      s, [&](std::string_view, char32_t cp) { put(cp); }, [&](unsigned char) { put(0xFFFD); });
   return out;
 }
 

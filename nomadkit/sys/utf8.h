@@ -28,6 +28,30 @@ bool IsValidUtf8(std::string_view s);
 std::string LenientUtf8(std::string_view s);
 std::u16string LenientUtf16(std::string_view s);
 
+// The walk behind every lenient reading: valid(sequence, code_point) for
+// each valid sequence in order, invalid(byte) for each byte that is not part
+// of one. An ASCII byte is a sequence of its own, passed on without decoding.
+template <typename Valid, typename Invalid>
+void ForEachUtf8(std::string_view s, Valid valid, Invalid invalid) {
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      valid(s.substr(i, 1), static_cast<char32_t>(c));
+      ++i;
+      continue;
+    }
+    char32_t cp;
+    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
+    if (len == 0) {
+      invalid(c);
+      ++i;
+    } else {
+      valid(s.substr(i, len), cp);
+      i += len;
+    }
+  }
+}
+
 enum class ByteOrder { kLittleEndian, kBigEndian };
 
 // UTF-16 text given as bytes in the given order, without a byte order mark,

@@ -15,7 +15,8 @@ namespace nomadkit::utl {
 // stay as they are.
 std::string PathJoin(std::initializer_list<std::string_view> elem);
 
-// Every backslash replaced by a forward slash.
+// Every backslash replaced by a forward slash: sys::ToSlash, under the name
+// the launcher's settings give it.
 std::string FormatUnixPath(std::string_view path);
 
 // Joins the elements as PathJoin does and creates that folder with every

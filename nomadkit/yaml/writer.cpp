@@ -455,6 +455,12 @@ std::string FormatScalar(const Value& v, int indent, int column) {
   return out;
 }
 
+std::string SingleQuoted(std::string_view text) {
+  std::string out;
+  WriteSingle(out, text, 0, 0, false);
+  return out;
+}
+
 Result<std::string> Write(const Value& v) {
   Writer w;
   if (Error err = w.Document(v)) return {{}, err};

@@ -37,6 +37,11 @@ Result<std::string> Write(const Value& v);
 // secret value.
 std::string FormatScalar(const Value& v, int indent = 2, int column = 0);
 
+// text in single quotes, each inner ' doubled, on one line: the writer's
+// form for a text that plain cannot carry. Only for a text without control
+// characters (which need FormatScalar's double quotes), such as a path.
+std::string SingleQuoted(std::string_view text);
+
 // Shortest form that reads back as the same double, with ".0" added where
 // it would otherwise read as an integer: 2.5, 1.0, 1e+21, .inf, -.inf, .nan.
 std::string FormatFloat(double d);

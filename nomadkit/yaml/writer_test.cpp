@@ -238,6 +238,27 @@ TEST(WriteTest, KeysNeverUseBlocksOrFolding) {
   EXPECT_EQ(MustRead(out), v);
 }
 
+// The writer's single quotes on their own, as the doctor's hints write a
+// folder for the file: inner quotes doubled, never folded, read back whole.
+TEST(WriteTest, SingleQuotedTexts) {
+  const std::string long_folder = "C:\\" + std::string(30, 'a') + " " + std::string(30, 'b') + " " +
+                                  std::string(30, 'c') + "\\";
+  struct Case {
+    std::string text;
+    std::string quoted;
+  } const cases[] = {
+      {"C:\\Program Files\\Oracle\\VirtualBox\\", "'C:\\Program Files\\Oracle\\VirtualBox\\'"},
+      {"C:\\Ann's VBox\\", "'C:\\Ann''s VBox\\'"},
+      {"''", "''''''"},
+      {"", "''"},
+      {long_folder, "'" + long_folder + "'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SingleQuoted(c.text), c.quoted);
+    EXPECT_EQ(MustRead("k: " + c.quoted + "\n"), Value::MakeMap({{T("k"), T(c.text)}})) << c.quoted;
+  }
+}
+
 TEST(WriteTest, FoldsLongTextsAtColumn80) {
   std::string words;
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict, its bug

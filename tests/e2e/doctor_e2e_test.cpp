@@ -576,7 +576,7 @@ std::vector<Case> Cases() {
      Dm::kReal,
      {{"VirtualBox VM", "FAIL", "another VirtualBox machine holds the name \"default\""},
       {"Docker machine", "ok", "machine \"default\": Stopped"}},
-     {"modifyvm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11 --name \"default-other\""}},
+     {"modifyvm 5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11 --name default-other"}},
     {"the VM starts and dies",
      [](Root& r) {
        AddMachine(r);
@@ -822,7 +822,8 @@ TEST(DoctorVerboseE2e, CommandsAndTheirAnswersMasked) {
                             {{"VBOX_MSI_INSTALL_PATH", dir},
                              {"DM_STANDIN_STDOUT", "docker-machine version 0.16.1, proxy http://ann:Zq4ssWord@p:3128"}},
                             "--verbose");
-  EXPECT_NE(run.out.find("> " + dir + "VBoxManage.exe --version\n"), std::string::npos) << run.out;
+  // Shown as it was run: VirtualBox's folder holds a blank, so its path is quoted.
+  EXPECT_NE(run.out.find("> \"" + dir + "VBoxManage.exe\" --version\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("exit status 0\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("docker-machine.exe version\n"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Zq4ssWord"), std::string::npos) << run.out;

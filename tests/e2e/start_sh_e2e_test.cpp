@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -24,6 +22,7 @@
 
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/text.h"
+#include "tests/e2e/toolbox_calls.h"
 #include "tests/standins/report.h"
 
 namespace e2e {
@@ -44,54 +43,8 @@ void CopyTool(const std::string& from, const std::string& to) {
   SetFileAttributesW(FsPath(to).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// Windows compares paths regardless of letter case and separator.
-std::string PathKey(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return path;
-}
-
-// The VBoxManage calls whose arguments begin with the words given.
-std::vector<std::vector<std::string>> Calls(const std::vector<Block>& reports,
-                                            const std::vector<std::string>& words) {
-  std::vector<std::vector<std::string>> out;
-  for (const Block& b : reports) {
-    if (b.program != "vboxmanage") continue;
-    std::vector<std::string> args = b.All("arg");
-    if (args.size() >= words.size() && std::equal(words.begin(), words.end(), args.begin())) {
-      out.push_back(args);
-    }
-  }
-  return out;
-}
-
-// The value after option among a call's arguments.
-std::string Option(const std::vector<std::string>& args, const std::string& option) {
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == option) return args[i + 1];
-  }
-  return "<none>";
-}
-
 std::string Describe(const Outcome& out) {
-  std::string text = out.Describe() + "\nconsole:\n" + out.console + "\n";
-  for (const Block& b : out.reports) {
-    if (b.program != "vboxmanage") continue;
-    text += "VBoxManage";
-    for (const std::string& a : b.All("arg")) text += " [" + a + "]";
-    text += "\n";
-  }
-  return text;
-}
-
-// A boot2docker.iso as far as docker-machine reads one: the volume id at
-// 0x8028 names its version. The launcher seeds docker-machine's cache with
-// it, so nothing is downloaded.
-std::string FakeImage() {
-  std::string iso(0x9000, '\0');
-  std::string id = "b2d-v19.03.1";
-  id.resize(32, ' ');
-  iso.replace(0x8028, id.size(), id);
-  return iso;
+  return out.Describe() + "\nconsole:\n" + out.console + "\n" + DescribeCalls(out.reports);
 }
 
 TEST(StartShE2e, TheStockStartScriptCreatesTheConfiguredMachine) {

@@ -94,6 +94,15 @@ std::string BuildPath(std::string_view path) {
   return out;
 }
 
+std::string PathKey(std::string_view path) {
+  std::string out(path);
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
 std::string Slashes(std::string_view path) {
   std::string out(path);
   for (char& c : out) {

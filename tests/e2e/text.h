@@ -26,6 +26,10 @@ std::string BuildPath(std::string_view path);
 // the tests do not check the launcher against its own code.
 std::string Slashes(std::string_view path);
 
+// The path as Windows compares paths: ASCII letters in lower case, every
+// forward slash a backslash.
+std::string PathKey(std::string_view path);
+
 // Joins with single backslashes, like the launcher does.
 std::string Join(std::string_view base, std::string_view rest);
 

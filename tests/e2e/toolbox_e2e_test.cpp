@@ -7,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,6 +16,7 @@
 
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/text.h"
+#include "tests/e2e/toolbox_calls.h"
 #include "tests/standins/report.h"
 
 namespace e2e {
@@ -43,22 +42,6 @@ ShellEnv ReadShellEnv(const std::string& path) {
     }
   }
   return env;
-}
-
-// Windows compares paths regardless of letter case and separator.
-std::string PathKey(std::string path) {
-  for (char& c : path) c = c == '/' ? '\\' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return path;
-}
-
-// A boot2docker.iso as far as docker-machine reads one: the volume id at
-// 0x8028 names its version.
-std::string FakeImage() {
-  std::string iso(0x9000, '\0');
-  std::string id = "b2d-v19.03.1";
-  id.resize(32, ' ');
-  iso.replace(0x8028, id.size(), id);
-  return iso;
 }
 
 // VirtualBox outside the root: the VBoxManage stand-in, with the installer's
@@ -90,35 +73,6 @@ std::optional<std::string> RealDockerMachine() {
 }
 
 
-// The value after option among a call's arguments.
-std::string Option(const std::vector<std::string>& args, const std::string& option) {
-  for (size_t i = 0; i + 1 < args.size(); ++i) {
-    if (args[i] == option) return args[i + 1];
-  }
-  return "<none>";
-}
-
-// The VBoxManage calls whose arguments begin with the words given.
-std::vector<std::vector<std::string>> Calls(const std::vector<Block>& reports, std::vector<std::string> words) {
-  std::vector<std::vector<std::string>> out;
-  for (const Block& b : reports) {
-    if (b.program != "vboxmanage") continue;
-    std::vector<std::string> args = b.All("arg");
-    if (args.size() >= words.size() && std::equal(words.begin(), words.end(), args.begin())) out.push_back(args);
-  }
-  return out;
-}
-
-std::string Describe(const std::vector<Block>& reports) {
-  std::string out;
-  for (const Block& b : reports) {
-    if (b.program != "vboxmanage") continue;
-    out += "VBoxManage";
-    for (const std::string& a : b.All("arg")) out += " [" + a + "]";
-    out += "\n";
-  }
-  return out;
-}
 
 TEST(ToolboxE2e, TheRealDockerMachineCreatesTheConfiguredMachineInTheRoot) {
   const std::optional<std::string> docker_machine = RealDockerMachine();
@@ -165,7 +119,7 @@ TEST(ToolboxE2e, TheRealDockerMachineCreatesTheConfiguredMachineInTheRoot) {
   ProgramRun create = RunToFile(program, "create -d virtualbox qs-e2e", root.At("app"), shell.block,
                                 Join(root.dir(), "docker-machine-out.txt"), CREATE_NO_WINDOW);
   const std::vector<Block> reports = ParseReport(ReadFile(root.Report()));
-  const std::string context = "docker-machine create:\n" + create.out + "\n" + Describe(reports);
+  const std::string context = "docker-machine create:\n" + create.out + "\n" + DescribeCalls(reports);
   std::printf("%s", context.c_str());  // what the real program did, in the test's output
 
   // The stand-in starts no virtual machine: create gets that far.
