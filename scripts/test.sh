@@ -46,9 +46,14 @@ failed_programs() {
   done
 }
 
-# The bundle's run-tests.cmd (every GoogleTest program, one after the other)
-# and CTest's tests outside the bundle (the Ctrl+C scripts, the soak run, the
-# imports and the signing) side by side in one Wine session.
+# The bundle's run-tests.cmd (every GoogleTest program, one after the other),
+# then CTest's tests outside the bundle (the Ctrl+C scripts, the soak run, the
+# imports and the signing), in one Wine session. One after the other, not side
+# by side: Wine 8's server now and then keeps a loopback socket open after the
+# process that held it has ended, and the real docker-machine, whose driver
+# plugin ends right after its last call, then waits for an answer that never
+# comes; the soak's many starts beside the doctor's end-to-end cases made that
+# likely enough to fail runs on machines with many cores.
 # A failed run keeps its folder (the unpacked bundle with its results\\).
 echo "== Windows tests under Wine: the test bundle, unpacked into a new folder, and the tests outside it"
 bundle=$(ls "$top"/build/mingw-ci/quayshell-*-win64-tests.zip)
@@ -57,14 +62,11 @@ mkdir "$unpacked/bundle"
 (cd "$unpacked/bundle" && cmake -E tar xf "$bundle")
 set +e
 setarch -R ./scripts/with-wine.sh sh -c '
-  ctest --preset mingw-ci -LE gtest --output-on-failure >"$1/ctest.txt" 2>&1 &
-  others=$!
   { "$2" cmd /c "$3"; echo $? >"$1/bundle.rc"; } | tee "$1/bundle.txt"
   bundle=$(cat "$1/bundle.rc")
-  wait "$others"
-  others=$?
   echo "== CTest, the tests outside the bundle"
-  cat "$1/ctest.txt"
+  ctest --preset mingw-ci -LE gtest --output-on-failure
+  others=$?
   [ "$bundle" -eq 0 ] && [ "$others" -eq 0 ]' sh "$unpacked" "$top/cmake/wine-run.sh" \
   "$(printf 'Z:%s\\bundle\\run-tests.cmd' "$unpacked" | tr / '\\')"
 windows=$?
