@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "nomadkit/config/reading.h"
 #include "nomadkit/yaml/value.h"
 #include "nomadkit/yaml/writer.h"
 
@@ -70,11 +71,11 @@ Result<std::string> RenderConfigForLog(const Config& cfg) {
   }
   if (!env.empty()) {
     // The secrets' own entries, by name, and proxy passwords.
-    Value common = *tree.Find("common");
-    Value masked_env = *common.Find("env");
+    Value common = *tree.Find(kCommonKey);
+    Value masked_env = *common.Find(kEnvKey);
     for (auto& [k, v] : env) masked_env.Set(std::move(k), std::move(v));
-    common.Set(Value::Text("env"), std::move(masked_env));
-    tree.Set(Value::Text("common"), std::move(common));
+    common.Set(Value::Text(kEnvKey), std::move(masked_env));
+    tree.Set(Value::Text(kCommonKey), std::move(common));
   }
   if (!secrets.empty()) tree = SameTextMasker(secrets).Mask(tree);
 
