@@ -23,6 +23,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
               out += "\\u00";
               out += kHex[cp >> 4];
               out += kHex[cp & 0xF];
+            } else if (sequence.size() == 1) {
+              out += sequence[0];  // most of a log line: no append of a view
             } else {
               out.append(sequence);
             }

@@ -36,17 +36,17 @@ void ForEachUtf8(std::string_view s, Valid valid, Invalid invalid) {
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
     if (c < 0x80) {
-      valid(s.substr(i, 1), static_cast<char32_t>(c));
+      valid(std::string_view(s.data() + i, 1), static_cast<char32_t>(c));
       ++i;
       continue;
     }
     char32_t cp;
-    const std::size_t len = DecodeUtf8(s.substr(i), &cp);
+    const std::size_t len = DecodeUtf8(std::string_view(s.data() + i, s.size() - i), &cp);
     if (len == 0) {
       invalid(c);
       ++i;
     } else {
-      valid(s.substr(i, len), cp);
+      valid(std::string_view(s.data() + i, len), cp);
       i += len;
     }
   }
