@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "doctor/rsa_signature.h"
 #include "nomadkit/sys/base64.h"
 
 namespace doctor {
@@ -22,8 +23,9 @@ struct Element {
   std::string_view content;
 };
 
-// The element at the front of *der, which it then leaves.
-std::optional<Element> Take(std::string_view* der) {
+// The element at the front of *der, which it then leaves; *whole, when
+// given, is the element with its tag and length.
+std::optional<Element> Take(std::string_view* der, std::string_view* whole = nullptr) {
   if (der->size() < 2) return std::nullopt;
   Element e;
   e.tag = static_cast<unsigned char>((*der)[0]);
@@ -38,6 +40,7 @@ std::optional<Element> Take(std::string_view* der) {
   }
   if (der->size() - at < len) return std::nullopt;
   e.content = der->substr(at, len);
+  if (whole != nullptr) *whole = der->substr(0, at + len);
   der->remove_prefix(at + len);
   return e;
 }
@@ -61,6 +64,28 @@ bool Digits(std::string_view text, std::size_t at, std::size_t n, int* value) {
 }
 
 constexpr std::string_view kSubjectAltName = "\x55\x1d\x11";  // 2.5.29.17
+constexpr std::string_view kRsaEncryption = "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x01";  // 1.2.840.113549.1.1.1
+constexpr std::string_view kSha256WithRsa = "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x0b";  // 1.2.840.113549.1.1.11
+
+// SubjectPublicKeyInfo: an RSA key's modulus and exponent; nothing for
+// another kind.
+void ReadRsaKey(std::string_view info, Certificate* cert) {
+  auto algorithm = Take(&info);
+  auto bits = Take(&info);
+  if (!algorithm || algorithm->tag != 0x30 || !bits || bits->tag != 0x03 || bits->content.empty()) return;
+  std::string_view ids = algorithm->content;
+  auto oid = Take(&ids);
+  if (!oid || oid->tag != 0x06 || oid->content != kRsaEncryption || bits->content[0] != '\0') return;
+  std::string_view key = bits->content.substr(1);
+  auto seq = Take(&key);
+  if (!seq || seq->tag != 0x30) return;
+  std::string_view numbers = seq->content;
+  auto n = Take(&numbers);
+  auto e = Take(&numbers);
+  if (!n || !e || n->tag != 0x02 || e->tag != 0x02) return;
+  cert->rsa_modulus = n->content;
+  cert->rsa_exponent = e->content;
+}
 
 void ReadAltNames(std::string_view extensions, Certificate* cert) {
   auto seq = Take(&extensions);
@@ -133,8 +158,11 @@ nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
   auto cert = Take(&der);
   if (!cert || cert->tag != 0x30) return {{}, bad};
   std::string_view outer = cert->content;
-  auto tbs = Take(&outer);
+  std::string_view signed_part;
+  auto tbs = Take(&outer, &signed_part);
   if (!tbs || tbs->tag != 0x30) return {{}, bad};
+  auto signature_algorithm = Take(&outer);
+  auto signature = Take(&outer);
   std::string_view fields = tbs->content;
   auto first = Take(&fields);
   if (first && first->tag == 0xA0) first = Take(&fields);  // the version; then the serial number
@@ -143,6 +171,16 @@ nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
   auto validity = Take(&fields);
   if (!first || !algorithm || !issuer || !validity || validity->tag != 0x30) return {{}, bad};
   Certificate out;
+  out.issuer = issuer->content;
+  out.signed_part = signed_part;
+  if (signature_algorithm && signature_algorithm->tag == 0x30) {
+    std::string_view ids = signature_algorithm->content;
+    if (auto oid = Take(&ids); oid && oid->tag == 0x06) out.signature_algorithm = oid->content;
+  }
+  // A BIT STRING: the count of unused bits, then the bytes.
+  if (signature && signature->tag == 0x03 && !signature->content.empty() && signature->content[0] == '\0') {
+    out.signature = signature->content.substr(1);
+  }
   std::string_view times = validity->content;
   auto from = Take(&times);
   auto to = Take(&times);
@@ -151,12 +189,20 @@ nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
       !ParseAsn1Time(to->content, to->tag == 0x18, &out.not_after)) {
     return {{}, nomadkit::Error("the certificate's dates cannot be read")};
   }
-  Take(&fields);  // subject
-  Take(&fields);  // subject public key
+  if (auto subject = Take(&fields)) out.subject = subject->content;
+  if (auto key = Take(&fields); key && key->tag == 0x30) ReadRsaKey(key->content, &out);
   while (auto extra = Take(&fields)) {
     if (extra->tag == 0xA3) ReadAltNames(extra->content, &out);
   }
   return {out, {}};
+}
+
+Signed SignedBy(const Certificate& cert, const Certificate& issuer) {
+  if (cert.signature_algorithm != kSha256WithRsa || issuer.rsa_modulus.empty()) return Signed::kUnknown;
+  return cert.issuer == issuer.subject &&
+                 RsaSha256Verifies(issuer.rsa_modulus, issuer.rsa_exponent, cert.signed_part, cert.signature)
+             ? Signed::kYes
+             : Signed::kNo;
 }
 
 }  // namespace doctor

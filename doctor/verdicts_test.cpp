@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "doctor/boot2docker_image.h"
 #include "doctor/certificate.h"
 #include "doctor/testdata/certificates.h"
 #include "doctor/testdata/vbox_formats.h"
@@ -24,23 +25,13 @@ constexpr char kDockerMachine[] = "D:\\dt\\app\\docker-machine.exe";
 constexpr char kMachineDir[] = "D:\\dt\\data\\storage\\machines\\default";
 constexpr char kConfig[] = "D:\\dt\\data\\storage\\machines\\default\\config.json";
 constexpr char kVboxFile[] = "D:\\dt\\data\\storage\\machines\\default\\default\\default.vbox";
+constexpr char kMachineIso[] = "D:\\dt\\data\\storage\\machines\\default\\boot2docker.iso";
+constexpr char kCachedIso[] = "D:\\dt\\data\\storage\\cache\\boot2docker.iso";
 constexpr char kLogs[] = "D:\\dt\\data\\storage\\machines\\default\\default\\Logs";
 
 using testdata::kServerPem;  // for 192.168.99.100, valid until 2029-11-30
 
-// The same dates, no alternative names.
-constexpr char kCaPem[] =
-    "-----BEGIN CERTIFICATE-----\r\n"
-    "MIIBfTCCASOgAwIBAgIUKLMy7oJRt3iXpsXYUDcjtvcdGdQwCgYIKoZIzj0EAwIw\r\n"
-    "FDESMBAGA1UECgwJcXVheXNoZWxsMB4XDTI2MTIxNjIyNTM0OFoXDTI5MTEzMDIy\r\n"
-    "NTM0OFowFDESMBAGA1UECgwJcXVheXNoZWxsMFkwEwYHKoZIzj0CAQYIKoZIzj0D\r\n"
-    "AQcDQgAEMnlRqUa5OMy0EthilO9HEhJtXi/xyqmQVb28MUYhwhBCSNJ9ZoetpZ3D\r\n"
-    "wudmqxeXcHTy3mmzgk79w5yMOoI076NTMFEwHQYDVR0OBBYEFPmgLl8gUwrJ/dfX\r\n"
-    "FA8TUkYKCdVFMB8GA1UdIwQYMBaAFPmgLl8gUwrJ/dfXFA8TUkYKCdVFMA8GA1Ud\r\n"
-    "EwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDSAAwRQIhAMyZK5tJvOZEx/9Kxc969bd8\r\n"
-    "7vuM6kcvZjDo5XUiFxH/AiAy3dJTYT9/a9q0ivl00endDKnsnXlGn3UKMvr1uCCF\r\n"
-    "cw==\r\n"
-    "-----END CERTIFICATE-----\r\n";
+using testdata::kCaPem;  // signed kServerPem, the same dates
 
 std::int64_t At(const char* utc) {  // "YYYYMMDDHHMMSSZ"
   std::int64_t s = 0;
@@ -124,6 +115,7 @@ struct Record {
     }
     File(kConfig, ConfigJson());
     File(kVboxFile, kVboxXml);
+    Image(kMachineIso, "b2d-v19.03.1");
     File("D:\\dt\\data\\storage\\certs\\ca.pem", kCaPem);
     File("D:\\dt\\data\\storage\\certs\\cert.pem", kCaPem);
     File(std::string(kMachineDir) + "\\server.pem", kServerPem);
@@ -141,6 +133,11 @@ struct Record {
   void File(const std::string& path, std::optional<std::string> bytes = std::nullopt) {
     f.files[path] = FileFact{true, false, std::move(bytes), {}};
     TakeMachineConfig(&f);
+  }
+  // A boot2docker.iso as the gathering reads it: its volume name alone.
+  void Image(const std::string& path, const std::string& volume_name) {
+    std::string padded = volume_name + std::string(kIsoVolumeNameSize - volume_name.size(), ' ');
+    f.files[path] = FileFact{true, false, std::move(padded), {}, kIsoVolumeNameOffset};
   }
   void Folder(const std::string& path) { f.files[path] = FileFact{false, true, std::nullopt, {}}; }
   void Remove(const std::string& path) {
@@ -192,8 +189,11 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     const char* hostonlyifs;
     const char* driver;
     const char* dhcpservers = testdata::vbox::kListDhcpservers61;
+    const char* image = "b2d-v19.03.1";
   } versions[] = {
-      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv", testdata::vbox::kListDhcpservers60},
+      // 5.2 with the last image whose shared folders it shows.
+      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv", testdata::vbox::kListDhcpservers60,
+       "b2d-v18.09.1"},
       {testdata::vbox::kVersion60, testdata::vbox::kListHostonlyifs60, "VBoxDrv", testdata::vbox::kListDhcpservers60},
       {testdata::vbox::kVersion61, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
       {testdata::vbox::kVersion61Ose, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
@@ -211,6 +211,7 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     r.Run(kManage, {"list", "dhcpservers"}, v.dhcpservers);
     r.f.services = {{"VBoxDrv", ServiceState::kNotInstalled}, {"VBoxSup", ServiceState::kNotInstalled}};
     r.f.services[v.driver] = ServiceState::kRunning;
+    r.Image(kMachineIso, v.image);
     for (const CheckRow& step : kChecks) {
       const Check c = Decide(r.f, step.name);
       EXPECT_EQ(c.verdict(), Verdict::kOk)
@@ -749,6 +750,58 @@ const Cause kCauses[] = {
      "Certificates", "certs.other-address", Verdict::kFail,
      "server.pem was made for 192.168.99.100, but the machine's address is now 192.168.99.101",
      "Run docker-machine regenerate-certs -f default."},
+    {"the server certificate signed by another CA of the same name",
+     [](Record& r) { r.File("D:\\dt\\data\\storage\\certs\\ca.pem", testdata::kOtherCaPem); },
+     "Certificates", "certs.unknown-authority", Verdict::kFail,
+     "server.pem is not signed by D:\\dt\\data\\storage\\certs\\ca.pem: docker commands fail with \"x509: "
+     "certificate signed by unknown authority\"",
+     "Run docker-machine regenerate-certs -f default."},
+    {"the machine folder's copy of the CA is another one",
+     [](Record& r) { r.File(std::string(kMachineDir) + "\\ca.pem", testdata::kOtherCaPem); },
+     "Certificates", "certs.unknown-authority", Verdict::kFail,
+     "server.pem is not signed by D:\\dt\\data\\storage\\machines\\default\\ca.pem", "regenerate-certs -f default."},
+    {"the server certificate of the other CA beside it",
+     [](Record& r) {
+       r.File("D:\\dt\\data\\storage\\certs\\ca.pem", testdata::kOtherCaPem);
+       r.File(std::string(kMachineDir) + "\\ca.pem", testdata::kOtherCaPem);
+       r.File(std::string(kMachineDir) + "\\server.pem", testdata::kOtherServerPem);
+     },
+     "Certificates", "certs.ok", Verdict::kOk, "valid until 2029-11-30", ""},
+    {"Boot2Docker 19.03 under VirtualBox 5.2",
+     [](Record& r) { r.Run(kManage, {"--version"}, testdata::vbox::kVersion52); }, "Boot2Docker image",
+     "image.virtualbox-too-old", Verdict::kWarn,
+     std::string(kMachineIso) + " is b2d-v19.03.1, whose shared folders show no files under VirtualBox "
+                                "5.2.44r139111: docker's bind mounts come up empty",
+     "Install VirtualBox 6.0.10 or later; the machine and its disk stay as they are."},
+    {"Boot2Docker 19.03 under VirtualBox 6.0.8, the last before the change",
+     [](Record& r) { r.Run(kManage, {"--version"}, "6.0.8r130520\r\n"); }, "Boot2Docker image",
+     "image.virtualbox-too-old", Verdict::kWarn, "under VirtualBox 6.0.8r130520", "VirtualBox 6.0.10 or later"},
+    {"Boot2Docker 19.03 under VirtualBox 6.0.10",
+     [](Record& r) { r.Run(kManage, {"--version"}, "6.0.10r132072\r\n"); }, "Boot2Docker image", "image.ok",
+     Verdict::kOk, "b2d-v19.03.1 (" + std::string(kMachineIso) + ")", ""},
+    {"Boot2Docker 18.09 under VirtualBox 5.2",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Image(kMachineIso, "b2d-v18.09.1");
+     },
+     "Boot2Docker image", "image.ok", Verdict::kOk, "b2d-v18.09.1", ""},
+    {"no machine yet: the cached image start.sh creates it from, under VirtualBox 5.2",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Image(kCachedIso, "b2d-v19.03.1");
+     },
+     "Boot2Docker image", "image.virtualbox-too-old", Verdict::kWarn,
+     std::string(kCachedIso) + " is b2d-v19.03.1", "VirtualBox 6.0.10 or later"},
+    {"the machine's own image decides, not the cache's",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Image(kMachineIso, "b2d-v18.09.1");
+       r.Image(kCachedIso, "b2d-v19.03.1");
+     },
+     "Boot2Docker image", "image.ok", Verdict::kOk, "b2d-v18.09.1", ""},
+    {"an image that names no version", [](Record& r) { r.Image(kMachineIso, "CDROM"); }, "Boot2Docker image",
+     "image.not-checked", Verdict::kOk, "names no Boot2Docker version", ""},
     {"boot2docker.iso to download",
      [](Record& r) { r.Remove(kConfig); }, "Docker machine", "machine.image-download", Verdict::kWarn,
      "docker-machine downloads one from GitHub", "Put Docker Toolbox's boot2docker.iso into D:\\dt\\app"},

@@ -454,6 +454,22 @@ Check CheckCertificates(const Facts& f) {
              fix);
     }
   }
+  // The server's certificate against each copy of the CA: docker-machine
+  // checks the connection with the storage's, the docker client with the
+  // machine folder's (DOCKER_CERT_PATH).
+  if (const std::string* server_pem = f.Bytes(paths.back())) {
+    auto [server, server_err] = ParseCertificatePem(*server_pem);
+    for (const std::string& ca_path : {paths.front(), MachineCaPath(f)}) {
+      const std::string* ca_pem = f.Bytes(ca_path);
+      if (server_err || ca_pem == nullptr) continue;
+      auto [ca, ca_err] = ParseCertificatePem(*ca_pem);
+      if (ca_err || SignedBy(server, ca) != Signed::kNo) continue;
+      c.Fail("certs.unknown-authority",
+             paths.back() + " is not signed by " + ca_path +
+                 ": docker commands fail with \"x509: certificate signed by unknown authority\"",
+             "Run docker-machine regenerate-certs -f " + name + ".");
+    }
+  }
   if (c.findings.empty()) {
     c.Ok("certs.ok", earliest == 0 ? std::string("no certificates yet")
                                    : "valid until " + FormatDate(earliest));
