@@ -13,6 +13,7 @@
 #include "doctor/config_hints.h"
 #include "doctor/dhcpservers.h"
 #include "doctor/hostonlyifs.h"
+#include "doctor/machine_name.h"
 #include "doctor/machine_paths.h"
 #include "doctor/machine_record.h"
 #include "doctor/no_proxy.h"
@@ -484,6 +485,19 @@ TEST(Boot2DockerImageTest, VersionFromTheVolumeName) {
   EXPECT_TRUE(v->AtLeast(18, 9));
   EXPECT_FALSE(v->AtLeast(19, 4));
   EXPECT_FALSE(v->AtLeast(20, 0));
+}
+
+// As the real docker-machine 0.16.1 answered each name: "Error creating
+// machine: Invalid hostname specified" or its pre-create checks.
+TEST(MachineNameTest, TheNamesDockerMachineTakes) {
+  const struct {
+    const char* name;
+    bool takes;
+  } cases[] = {
+      {"default", true}, {"a.b-c", true}, {"ab..", true}, {"9", true}, {"Dev-2", true},
+      {"B\xC3\xBCro", false}, {".x", false}, {"-x", false}, {"a_b", false}, {"a b", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DockerMachineTakesName(c.name), c.takes) << c.name;
 }
 
 TEST(CertificateTest, Asn1Times) {

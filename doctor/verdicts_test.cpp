@@ -433,6 +433,18 @@ const Cause kCauses[] = {
      },
      "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_VMX_NO_VMX",
      "turn on the Windows Hypervisor Platform (optionalfeatures.exe)"},
+    {"Hyper-V with the hypervisor platform (6.1): the machine ran through it and was switched off",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kYes;
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("poweroff"));
+       r.File(std::string(kLogs) + "\\VBox.log",
+              "00:00:00.412345 VirtualBox VM 6.1.26 r145957 win.amd64 (Jul 29 2021 12:59:39) release log\r\n"
+              "00:00:00.651900 HM: HMR3Init: Attempting fall back to NEM: VT-x is not available\r\n"
+              "00:00:00.653537 NEM: WHvCapabilityCodeHypervisorPresent is TRUE, so this might work...\r\n");
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine \"default\" (poweroff)", ""},
     {"the VM died: VirtualBox 5.2 under Hyper-V's root",
      [](Record& r) {
        r.f.hypervisor = Tristate::kYes;
@@ -546,6 +558,28 @@ const Cause kCauses[] = {
      "(its settings are in C:\\Users\\ann\\.docker\\machine\\machines\\default\\default\\default.vbox), but the root "
      "folder has no machine: start.sh does not create one, and docker-machine start fails with \"Host does not exist\"",
      "app.machine.name in quayshell.yml"},
+    {"VirtualBox has a machine of a name beyond ASCII, the root folder none",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.f.settings.Machine.Name = "B\xC3\xBCro";
+       r.Run(kManage, {"list", "vms"}, "\"B\xC3\xBCro\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n");
+       r.Run(kManage, {"showvminfo", "B\xC3\xBCro", "--machinereadable"},
+             ShowVmInfo("poweroff", "C:\\\\Users\\\\ann\\\\VirtualBox VMs\\\\B\xC3\xBCro\\\\B\xC3\xBCro.vbox"));
+     },
+     "VirtualBox VM", "vm.name-taken", Verdict::kFail,
+     "VirtualBox already has a machine named \"B\xC3\xBCro\" (its settings are in C:\\Users\\ann\\VirtualBox "
+     "VMs\\B\xC3\xBCro\\B\xC3\xBCro.vbox)",
+     "app.machine.name in quayshell.yml"},
+    {"a machine name beyond ASCII, which docker-machine creates none of",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.settings.Machine.Name = "B\xC3\xBCro";
+     },
+     "Docker machine", "machine.name-refused", Verdict::kFail,
+     "no machine \"B\xC3\xBCro\" yet: docker-machine creates none of that name, and start.sh fails with \"Invalid "
+     "hostname specified. Allowed hostname chars are: 0-9a-zA-Z . -\"",
+     "Name the machine with letters, digits, '.' and '-' only"},
     {"VirtualBox 6.1.26's driver VBoxDrv stopped",
      [](Record& r) { r.f.services["VBoxDrv"] = ServiceState::kStopped; }, "VirtualBox VM", "vm.driver-stopped",
      Verdict::kFail, "VBoxDrv is not running", "sc.exe start VBoxDrv"},

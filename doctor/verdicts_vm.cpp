@@ -6,6 +6,7 @@
 
 #include "doctor/certificate.h"
 #include "doctor/cidr.h"
+#include "doctor/machine_name.h"
 #include "doctor/machine_paths.h"
 #include "doctor/vbox_log.h"
 #include "doctor/vbox_output.h"
@@ -58,6 +59,14 @@ Check CheckDockerMachine(const Facts& f) {
     // docker-machine create copies the image from the cache; without one it
     // downloads it from GitHub.
     const std::string head = FirstLine(version->out) + "; no machine \"" + name + "\" yet: ";
+    if (!DockerMachineTakesName(name)) {
+      c.Fail("machine.name-refused",
+             head + "docker-machine creates none of that name, and start.sh fails with \"Invalid hostname "
+                    "specified. Allowed hostname chars are: 0-9a-zA-Z . -\"",
+             "Name the machine with letters, digits, '.' and '-' only, beginning with a letter or digit: "
+             "app.machine.name in quayshell.yml.");
+      return c;
+    }
     // docker-machine's checks before a create, which VIRTUALBOX_NO_VTX_CHECK
     // skips: 0.16.1 reads AMD's virtualization flag wrongly and refuses every
     // AMD processor; every version refuses where Hyper-V runs.
