@@ -220,6 +220,50 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
   }
 }
 
+// Every state "showvminfo --machinereadable" names (machineStateToName's
+// short names, 5.2 to 7.0), on a machine whose logs hold no failure.
+TEST(VerdictsTest, EveryVmState) {
+  const struct {
+    const char* state;
+    const char* id;
+    Verdict verdict;
+  } states[] = {
+      {"poweroff", "vm.ok", Verdict::kOk},
+      {"saved", "vm.ok", Verdict::kOk},
+      {"teleported", "vm.ok", Verdict::kOk},
+      {"running", "vm.ok", Verdict::kOk},
+      {"aborted", "vm.start-failed", Verdict::kFail},
+      {"aborted-saved", "vm.start-failed", Verdict::kFail},
+      {"gurumeditation", "vm.guru-meditation", Verdict::kFail},
+      {"paused", "vm.paused", Verdict::kWarn},
+      {"starting", "vm.busy", Verdict::kWarn},
+      {"stopping", "vm.busy", Verdict::kWarn},
+      {"saving", "vm.busy", Verdict::kWarn},
+      {"restoring", "vm.busy", Verdict::kWarn},
+      {"teleporting", "vm.busy", Verdict::kWarn},
+      {"teleportingin", "vm.busy", Verdict::kWarn},
+      {"teleportingpausedvm", "vm.busy", Verdict::kWarn},
+      {"livesnapshotting", "vm.busy", Verdict::kWarn},
+      {"onlinesnapshotting", "vm.busy", Verdict::kWarn},
+      {"snapshotting", "vm.busy", Verdict::kWarn},
+      {"restoringsnapshot", "vm.busy", Verdict::kWarn},
+      {"deletingsnapshot", "vm.busy", Verdict::kWarn},
+      {"deletingsnapshotlive", "vm.busy", Verdict::kWarn},
+      {"deletingsnapshotlivepaused", "vm.busy", Verdict::kWarn},
+      {"settingup", "vm.busy", Verdict::kWarn},
+      {"faulttolerantsyncing", "vm.busy", Verdict::kWarn},
+      {"unknown", "vm.state-unknown", Verdict::kWarn},
+  };
+  for (const auto& s : states) {
+    Record r;
+    r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo(s.state));
+    const Check c = Decide(r.f, "VirtualBox VM");
+    const Finding* found = c.Find(s.id);
+    ASSERT_NE(found, nullptr) << s.state << ": " << (c.findings.empty() ? "" : c.findings.back().id);
+    EXPECT_EQ(c.verdict(), s.verdict) << s.state;
+  }
+}
+
 // A finding's text that says start.sh will fail: such a finding must be a
 // FAIL, its verdict set where it is made.
 bool SaysStartShFails(std::string_view text) {
