@@ -446,6 +446,8 @@ TEST(CertificateTest, Sha256AndMalformedRsaInput) {
   even.back() &= '\xfe';
   EXPECT_FALSE(RsaSha256Verifies(even, e, ca.signed_part, ca.signature));
   EXPECT_FALSE(RsaSha256Verifies(n, "", ca.signed_part, ca.signature));
+  const std::string huge = "\x01" + std::string(512, '\x01');  // 4097 bits
+  EXPECT_FALSE(RsaSha256Verifies(huge, e, ca.signed_part, std::string(huge.size(), '\0')));
 }
 
 // The volume names Boot2Docker's images carry at 0x8028, padded to 32

@@ -2,64 +2,65 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "doctor/sha256.h"
 
 namespace doctor {
 namespace {
 
-// A number below twice the modulus, in 32-bit limbs, least significant first.
-using Number = std::vector<std::uint32_t>;
+// Up to 4096-bit keys, with one limb to spare: twice a number below the
+// modulus fits.
+constexpr std::size_t kMaxLimbs = 4096 / 32 + 1;
+
+// A number below twice the modulus, in 32-bit limbs, least significant
+// first; the modulus' count of limbs (plus the spare one) in use.
+struct Number {
+  std::uint32_t limb[kMaxLimbs] = {};
+};
 
 std::string_view WithoutLeadingZeros(std::string_view be) {
   while (!be.empty() && be.front() == '\0') be.remove_prefix(1);
   return be;
 }
 
-Number FromBytes(std::string_view be, std::size_t limbs) {
-  Number n(limbs, 0);
+void FromBytes(std::string_view be, Number* n) {
   for (std::size_t i = 0; i < be.size(); ++i) {
     const std::size_t bit = 8 * (be.size() - 1 - i);
-    n[bit / 32] |= std::uint32_t{static_cast<unsigned char>(be[i])} << (bit % 32);
+    n->limb[bit / 32] |= std::uint32_t{static_cast<unsigned char>(be[i])} << (bit % 32);
   }
-  return n;
 }
 
-bool Below(const Number& a, const Number& b) {
-  for (std::size_t i = a.size(); i-- > 0;) {
-    if (a[i] != b[i]) return a[i] < b[i];
+bool Below(const Number& a, const Number& b, std::size_t limbs) {
+  for (std::size_t i = limbs; i-- > 0;) {
+    if (a.limb[i] != b.limb[i]) return a.limb[i] < b.limb[i];
   }
   return false;
 }
 
-void Subtract(Number& a, const Number& b) {
+// a = (a + b) mod n, for a and b below n.
+void AddMod(Number& a, const Number& b, const Number& n, std::size_t limbs) {
+  std::uint64_t carry = 0;
+  for (std::size_t i = 0; i < limbs; ++i) {
+    const std::uint64_t s = std::uint64_t{a.limb[i]} + b.limb[i] + carry;
+    a.limb[i] = static_cast<std::uint32_t>(s);
+    carry = s >> 32;
+  }
+  if (Below(a, n, limbs)) return;
   std::uint64_t borrow = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::uint64_t d = std::uint64_t{a[i]} - b[i] - borrow;
-    a[i] = static_cast<std::uint32_t>(d);
+  for (std::size_t i = 0; i < limbs; ++i) {
+    const std::uint64_t d = std::uint64_t{a.limb[i]} - n.limb[i] - borrow;
+    a.limb[i] = static_cast<std::uint32_t>(d);
     borrow = (d >> 32) & 1;
   }
 }
 
-// a = (a + b) mod n, for a and b below n.
-void AddMod(Number& a, const Number& b, const Number& n) {
-  std::uint64_t carry = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const std::uint64_t s = std::uint64_t{a[i]} + b[i] + carry;
-    a[i] = static_cast<std::uint32_t>(s);
-    carry = s >> 32;
-  }
-  if (!Below(a, n)) Subtract(a, n);
-}
-
 // a * b mod n, bit by bit: the numbers are few and the exponent small.
-Number MultiplyMod(const Number& a, const Number& b, const Number& n) {
-  Number acc(n.size(), 0);
-  for (std::size_t bit = 32 * b.size(); bit-- > 0;) {
+Number MultiplyMod(const Number& a, const Number& b, const Number& n, std::size_t limbs) {
+  Number acc;
+  for (std::size_t bit = 32 * limbs; bit-- > 0;) {
     const Number twice = acc;
-    AddMod(acc, twice, n);
-    if ((b[bit / 32] >> (bit % 32)) & 1) AddMod(acc, a, n);
+    AddMod(acc, twice, n, limbs);
+    if ((b.limb[bit / 32] >> (bit % 32)) & 1) AddMod(acc, a, n, limbs);
   }
   return acc;
 }
@@ -80,17 +81,17 @@ bool RsaSha256Verifies(std::string_view modulus, std::string_view exponent, std:
       exponent.size() > 8 || signature.size() != k) {
     return false;
   }
-  // One limb more than the modulus needs, so that twice a number below it fits.
   const std::size_t limbs = (k + 3) / 4 + 1;
-  const Number n = FromBytes(modulus, limbs);
-  const Number s = FromBytes(signature, limbs);
-  if (!Below(s, n)) return false;
-  Number m(limbs, 0);
-  m[0] = 1;
+  if (limbs > kMaxLimbs) return false;
+  Number n, s, m;
+  FromBytes(modulus, &n);
+  FromBytes(signature, &s);
+  if (!Below(s, n, limbs)) return false;
+  m.limb[0] = 1;
   for (std::size_t i = 0; i < exponent.size(); ++i) {
     for (int bit = 7; bit >= 0; --bit) {
-      m = MultiplyMod(m, m, n);
-      if ((static_cast<unsigned char>(exponent[i]) >> bit) & 1) m = MultiplyMod(m, s, n);
+      m = MultiplyMod(m, m, n, limbs);
+      if ((static_cast<unsigned char>(exponent[i]) >> bit) & 1) m = MultiplyMod(m, s, n, limbs);
     }
   }
   // EM = 00 01 FF..FF 00 DigestInfo digest.
@@ -102,7 +103,7 @@ bool RsaSha256Verifies(std::string_view modulus, std::string_view exponent, std:
   std::string got(k, '\0');
   for (std::size_t i = 0; i < k; ++i) {
     const std::size_t bit = 8 * (k - 1 - i);
-    got[i] = static_cast<char>(m[bit / 32] >> (bit % 32));
+    got[i] = static_cast<char>(m.limb[bit / 32] >> (bit % 32));
   }
   return got == expected;
 }

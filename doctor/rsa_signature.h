@@ -10,7 +10,8 @@ namespace doctor {
 // Whether signature is the signature of message by the key with this
 // modulus and public exponent (big-endian unsigned numbers, as DER's
 // INTEGERs hold them). False for anything malformed: an empty or even
-// modulus, a signature not of the modulus' length or not below it.
+// modulus, a signature not of the modulus' length or not below it, a key
+// longer than 4096 bits.
 bool RsaSha256Verifies(std::string_view modulus, std::string_view exponent, std::string_view message,
                        std::string_view signature);
 
