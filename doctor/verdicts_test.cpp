@@ -848,8 +848,8 @@ const Cause kCauses[] = {
     {"Boot2Docker 19.03 under VirtualBox 5.2",
      [](Record& r) { r.Run(kManage, {"--version"}, testdata::vbox::kVersion52); }, "Boot2Docker image",
      "image.virtualbox-too-old", Verdict::kWarn,
-     std::string(kMachineIso) + " is b2d-v19.03.1, whose shared folders show no files under VirtualBox "
-                                "5.2.44r139111: docker's bind mounts come up empty",
+     std::string(kMachineIso) + " is b2d-v19.03.1, which mounts none of the machine's shared "
+                                "folders under VirtualBox 5.2.44r139111: docker's bind mounts come up empty",
      "Install VirtualBox 6.0.10 or later; the machine and its disk stay as they are."},
     {"Boot2Docker 19.03 under VirtualBox 6.0.8, the last before the change",
      [](Record& r) { r.Run(kManage, {"--version"}, "6.0.8r130520\r\n"); }, "Boot2Docker image",
@@ -880,6 +880,12 @@ const Cause kCauses[] = {
      "Boot2Docker image", "image.ok", Verdict::kOk, "b2d-v18.09.1", ""},
     {"an image that names no version", [](Record& r) { r.Image(kMachineIso, "CDROM"); }, "Boot2Docker image",
      "image.not-checked", Verdict::kOk, "names no Boot2Docker version", ""},
+    {"an image's first bytes are no volume name",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.File(kMachineIso, "b2d-v19.03.1" + std::string(20, ' '));
+     },
+     "Boot2Docker image", "image.not-checked", Verdict::kOk, "names no Boot2Docker version", ""},
     {"boot2docker.iso to download",
      [](Record& r) { r.Remove(kConfig); }, "Docker machine", "machine.image-download", Verdict::kWarn,
      "docker-machine downloads one from GitHub", "Put Docker Toolbox's boot2docker.iso into D:\\dt\\app"},

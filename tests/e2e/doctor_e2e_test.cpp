@@ -656,7 +656,7 @@ std::vector<Case> Cases() {
        return a;
      }(),
      Dm::kReal,
-     {{"Boot2Docker image", "warn", "is Boot2Docker-v19.03.1, whose shared folders show no files under VirtualBox 5.2.44r139111"}},
+     {{"Boot2Docker image", "warn", "is Boot2Docker-v19.03.1, which mounts none of the machine's shared folders under VirtualBox 5.2.44r139111"}},
      {"Install VirtualBox 6.0.10 or later"}},
     {"a certificate for another address",
      [](Root& r) {
