@@ -171,7 +171,6 @@ nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
   auto validity = Take(&fields);
   if (!first || !algorithm || !issuer || !validity || validity->tag != 0x30) return {{}, bad};
   Certificate out;
-  out.issuer = issuer->content;
   out.signed_part = signed_part;
   if (signature_algorithm && signature_algorithm->tag == 0x30) {
     std::string_view ids = signature_algorithm->content;
@@ -189,7 +188,7 @@ nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
       !ParseAsn1Time(to->content, to->tag == 0x18, &out.not_after)) {
     return {{}, nomadkit::Error("the certificate's dates cannot be read")};
   }
-  if (auto subject = Take(&fields)) out.subject = subject->content;
+  Take(&fields);  // subject
   if (auto key = Take(&fields); key && key->tag == 0x30) ReadRsaKey(key->content, &out);
   while (auto extra = Take(&fields)) {
     if (extra->tag == 0xA3) ReadAltNames(extra->content, &out);
@@ -199,10 +198,8 @@ nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
 
 Signed SignedBy(const Certificate& cert, const Certificate& issuer) {
   if (cert.signature_algorithm != kSha256WithRsa || issuer.rsa_modulus.empty()) return Signed::kUnknown;
-  return cert.issuer == issuer.subject &&
-                 RsaSha256Verifies(issuer.rsa_modulus, issuer.rsa_exponent, cert.signed_part, cert.signature)
-             ? Signed::kYes
-             : Signed::kNo;
+  return RsaSha256Verifies(issuer.rsa_modulus, issuer.rsa_exponent, cert.signed_part, cert.signature) ? Signed::kYes
+                                                                                                   : Signed::kNo;
 }
 
 }  // namespace doctor

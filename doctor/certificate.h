@@ -17,8 +17,6 @@ struct Certificate {
   std::int64_t not_after = 0;
   std::vector<std::uint32_t> ip_addresses;  // subjectAltName iPAddress entries (IPv4)
   std::vector<std::string> dns_names;       // subjectAltName dNSName entries
-  std::string issuer;              // the issuer's name, as DER
-  std::string subject;             // the subject's name, as DER
   std::string signed_part;         // tbsCertificate, as DER: what the signature covers
   std::string signature_algorithm; // the algorithm's object identifier, its content bytes
   std::string signature;           // the signature's bytes
@@ -26,8 +24,10 @@ struct Certificate {
   std::string rsa_exponent;
 };
 
-// Whether issuer signed cert. kUnknown for a kind of key or signature the
-// doctor does not check (anything but RSA with SHA-256).
+// Whether issuer's key signed cert: the signature is the proof, as names
+// repeat (docker-machine names every CA after the user). kUnknown for a
+// kind of key or signature the doctor does not check (anything but RSA
+// with SHA-256).
 enum class Signed { kYes, kNo, kUnknown };
 Signed SignedBy(const Certificate& cert, const Certificate& issuer);
 

@@ -94,18 +94,27 @@ bool RsaSha256Verifies(std::string_view modulus, std::string_view exponent, std:
       if ((static_cast<unsigned char>(exponent[i]) >> bit) & 1) m = MultiplyMod(m, s, n, limbs);
     }
   }
-  // EM = 00 01 FF..FF 00 DigestInfo digest.
-  std::string expected(k, '\xff');
-  expected[0] = '\0';
-  expected[1] = '\x01';
-  const std::string tail = std::string(1, '\0') + std::string(kSha256DigestInfo) + Sha256(message);
-  expected.replace(k - tail.size(), tail.size(), tail);
-  std::string got(k, '\0');
+  // EM = 00 01 FF..FF 00 DigestInfo digest, compared byte by byte from the
+  // most significant on.
+  const std::string digest = Sha256(message);
+  const std::size_t tail = 1 + kSha256DigestInfo.size() + digest.size();
   for (std::size_t i = 0; i < k; ++i) {
     const std::size_t bit = 8 * (k - 1 - i);
-    got[i] = static_cast<char>(m.limb[bit / 32] >> (bit % 32));
+    const auto got = static_cast<unsigned char>(m.limb[bit / 32] >> (bit % 32));
+    const std::size_t from_tail = i + tail - k;  // the tail's own index, from k - tail on
+    unsigned char want = 0xff;
+    if (i == 0 || i == k - tail) {
+      want = 0;
+    } else if (i == 1) {
+      want = 1;
+    } else if (i > k - tail) {
+      want = static_cast<unsigned char>(from_tail <= kSha256DigestInfo.size()
+                                            ? kSha256DigestInfo[from_tail - 1]
+                                            : digest[from_tail - 1 - kSha256DigestInfo.size()]);
+    }
+    if (got != want) return false;
   }
-  return got == expected;
+  return true;
 }
 
 }  // namespace doctor

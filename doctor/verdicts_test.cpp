@@ -856,7 +856,7 @@ const Cause kCauses[] = {
      "image.virtualbox-too-old", Verdict::kWarn, "under VirtualBox 6.0.8r130520", "VirtualBox 6.0.10 or later"},
     {"Boot2Docker 19.03 under VirtualBox 6.0.10",
      [](Record& r) { r.Run(kManage, {"--version"}, "6.0.10r132072\r\n"); }, "Boot2Docker image", "image.ok",
-     Verdict::kOk, "b2d-v19.03.1 (" + std::string(kMachineIso) + ")", ""},
+     Verdict::kOk, std::string(kMachineIso) + " is b2d-v19.03.1", ""},
     {"Boot2Docker 18.09 under VirtualBox 5.2",
      [](Record& r) {
        r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
@@ -879,13 +879,13 @@ const Cause kCauses[] = {
      },
      "Boot2Docker image", "image.ok", Verdict::kOk, "b2d-v18.09.1", ""},
     {"an image that names no version", [](Record& r) { r.Image(kMachineIso, "CDROM"); }, "Boot2Docker image",
-     "image.not-checked", Verdict::kOk, "names no Boot2Docker version", ""},
+     "image.not-checked", Verdict::kOk, "no boot2docker.iso that names its Boot2Docker version", ""},
     {"an image's first bytes are no volume name",
      [](Record& r) {
        r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
        r.File(kMachineIso, "b2d-v19.03.1" + std::string(20, ' '));
      },
-     "Boot2Docker image", "image.not-checked", Verdict::kOk, "names no Boot2Docker version", ""},
+     "Boot2Docker image", "image.not-checked", Verdict::kOk, "no boot2docker.iso that names its Boot2Docker version", ""},
     {"boot2docker.iso to download",
      [](Record& r) { r.Remove(kConfig); }, "Docker machine", "machine.image-download", Verdict::kWarn,
      "docker-machine downloads one from GitHub", "Put Docker Toolbox's boot2docker.iso into D:\\dt\\app"},

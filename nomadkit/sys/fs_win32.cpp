@@ -68,58 +68,37 @@ Error Mkdir(std::string_view path) {
   return {};
 }
 
-namespace {
-
-// Opens path for reading, as other programs keep writing, renaming or
-// removing it.
-Result<ScopedHandle> OpenToRead(std::string_view path) {
+Result<std::string> ReadFileRange(std::string_view path, std::uint64_t offset, std::size_t size) {
   auto [w, err] = WidePath("open", path);
   if (err) return {{}, err};
+  // Other programs may go on writing, renaming or removing the file.
   ScopedHandle h(CreateFileW(w.c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
-  return {std::move(h), {}};
-}
-
-// Appends to *data what the file holds from its position on, at most max bytes.
-Error ReadOn(HANDLE h, std::string_view path, std::uint64_t max, std::string* data) {
-  char buf[64 * 1024];
-  while (max > 0) {
-    DWORD got = 0;
-    const DWORD want = static_cast<DWORD>(std::min<std::uint64_t>(sizeof buf, max));
-    if (!::ReadFile(h, buf, want, &got, nullptr)) return PathError("read", path, GetLastError());
-    if (got == 0) break;
-    data->append(buf, got);
-    max -= got;
-  }
-  return {};
-}
-
-}  // namespace
-
-Result<std::string> ReadFile(std::string_view path) {
-  auto [h, err] = OpenToRead(path);
-  if (err) return {{}, err};
-  std::string data;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) {
-    data.reserve(static_cast<std::size_t>(size.QuadPart));
-  }
-  if (Error rerr = ReadOn(h.get(), path, UINT64_MAX, &data)) return {{}, rerr};
-  return {std::move(data), {}};
-}
-
-Result<std::string> ReadFileRange(std::string_view path, std::uint64_t offset, std::size_t size) {
-  auto [h, err] = OpenToRead(path);
-  if (err) return {{}, err};
   LARGE_INTEGER at;
   at.QuadPart = static_cast<LONGLONG>(offset);
-  if (!SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) return {{}, PathError("seek", path, GetLastError())};
+  if (offset > 0 && !SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) {
+    return {{}, PathError("seek", path, GetLastError())};
+  }
   std::string data;
-  if (Error rerr = ReadOn(h.get(), path, size, &data)) return {{}, rerr};
+  LARGE_INTEGER whole;
+  if (GetFileSizeEx(h.get(), &whole) && static_cast<std::uint64_t>(whole.QuadPart) > offset) {
+    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(whole.QuadPart - offset, size)));
+  }
+  char buf[64 * 1024];
+  while (size > 0) {
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, size));
+    if (!::ReadFile(h.get(), buf, want, &got, nullptr)) return {{}, PathError("read", path, GetLastError())};
+    if (got == 0) break;
+    data.append(buf, got);
+    size -= got;
+  }
   return {std::move(data), {}};
 }
+
+Result<std::string> ReadFile(std::string_view path) { return ReadFileRange(path, 0, SIZE_MAX); }
 
 Error WriteFile(std::string_view path, std::string_view data) {
   auto [w, err] = WidePath("open", path);
