@@ -385,34 +385,26 @@ TEST(CertificateTest, DatesAndNames) {
 // or a key of another kind make of them. The names alone would not tell the
 // two CAs apart.
 TEST(CertificateTest, SignedBy) {
-  auto parse = [](const char* pem) {
-    auto [cert, err] = ParseCertificatePem(pem);
-    EXPECT_FALSE(err) << err.message();
-    return cert;
-  };
-  const Certificate ca = parse(testdata::kCaPem);
-  const Certificate other_ca = parse(testdata::kOtherCaPem);
-  const Certificate server = parse(testdata::kServerPem);
-  const Certificate other_server = parse(testdata::kOtherServerPem);
-  const Certificate ec = parse(testdata::kExpiredPem);
-  EXPECT_EQ(ca.rsa_modulus.size(), 257u);   // 2048 bits and DER's leading zero
-  EXPECT_EQ(ca.rsa_exponent, std::string("\x01\x00\x01", 3));
-  Certificate changed = server;
-  changed.signed_part[changed.signed_part.size() / 2] ^= 1;
+  using testdata::kCaPem, testdata::kOtherCaPem, testdata::kServerPem, testdata::kOtherServerPem;
+  // A letter of the server's key (within its signed part) changed.
+  std::string changed = kServerPem;
+  const std::size_t key_line = changed.find('\n', changed.find("MII")) + 200;
+  changed[key_line] = changed[key_line] == 'A' ? 'B' : 'A';
   const struct {
     const char* name;
-    const Certificate& cert;
-    const Certificate& issuer;
+    std::string cert;
+    const char* issuer;
     Signed want;
   } cases[] = {
-      {"the CA itself", ca, ca, Signed::kYes},
-      {"the server by its CA", server, ca, Signed::kYes},
-      {"the server by the other CA", server, other_ca, Signed::kNo},
-      {"the other server by its CA", other_server, other_ca, Signed::kYes},
-      {"the other server by the first CA", other_server, ca, Signed::kNo},
-      {"a byte of the signed part changed", changed, ca, Signed::kNo},
-      {"the server by a certificate with an EC key", server, ec, Signed::kUnknown},
-      {"an ECDSA signature", ec, ca, Signed::kUnknown},
+      {"the CA itself", kCaPem, kCaPem, Signed::kYes},
+      {"the server by its CA", kServerPem, kCaPem, Signed::kYes},
+      {"the server by the other CA", kServerPem, kOtherCaPem, Signed::kNo},
+      {"the other server by its CA", kOtherServerPem, kOtherCaPem, Signed::kYes},
+      {"the other server by the first CA", kOtherServerPem, kCaPem, Signed::kNo},
+      {"a letter of the signed part changed", changed, kCaPem, Signed::kNo},
+      {"the server by a certificate with an EC key", kServerPem, testdata::kExpiredPem, Signed::kUnknown},
+      {"an ECDSA signature", testdata::kExpiredPem, kCaPem, Signed::kUnknown},
+      {"no certificate", "no certificate", kCaPem, Signed::kUnknown},
   };
   for (const auto& c : cases) EXPECT_EQ(SignedBy(c.cert, c.issuer), c.want) << c.name;
 }
@@ -431,20 +423,26 @@ TEST(CertificateTest, Sha256AndMalformedRsaInput) {
   EXPECT_EQ(hex(Sha256(std::string(55, 'a'))), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318");
   EXPECT_EQ(hex(Sha256(std::string(56, 'a'))), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a");
   EXPECT_EQ(hex(Sha256(std::string(64, 'a'))), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb");
-  auto [ca, err] = ParseCertificatePem(testdata::kCaPem);
-  ASSERT_FALSE(err);
-  const std::string& n = ca.rsa_modulus;
-  const std::string& e = ca.rsa_exponent;
-  EXPECT_TRUE(RsaSha256Verifies(n, e, ca.signed_part, ca.signature));
-  EXPECT_FALSE(RsaSha256Verifies(n, e, ca.signed_part, ca.signature.substr(1)));  // shorter than the modulus
-  EXPECT_FALSE(RsaSha256Verifies(n, e, ca.signed_part, std::string(ca.signature.size(), '\xff')));  // not below it
+  const auto der = PemDer(testdata::kCaPem);
+  ASSERT_TRUE(der);
+  SignedParts ca;
+  ASSERT_TRUE(ReadSignedParts(*der, &ca));
+  EXPECT_EQ(ca.modulus.size(), 257u);  // 2048 bits and DER's leading zero
+  EXPECT_EQ(ca.exponent, std::string_view("\x01\x00\x01", 3));
+  const std::string_view n = ca.modulus, e = ca.exponent;
+  const std::string signature(ca.signature);
+  EXPECT_TRUE(RsaSha256Verifies(n, e, ca.signed_part, signature));
+  EXPECT_FALSE(RsaSha256Verifies(n, e, ca.signed_part, signature.substr(1)));  // shorter than the modulus
+  EXPECT_FALSE(RsaSha256Verifies(n, e, ca.signed_part, std::string(signature.size(), '\xff')));  // not below it
   EXPECT_FALSE(RsaSha256Verifies("", e, ca.signed_part, ""));
-  std::string even = n;
+  std::string even(n);
   even.back() &= '\xfe';
-  EXPECT_FALSE(RsaSha256Verifies(even, e, ca.signed_part, ca.signature));
-  EXPECT_FALSE(RsaSha256Verifies(n, "", ca.signed_part, ca.signature));
+  EXPECT_FALSE(RsaSha256Verifies(even, e, ca.signed_part, signature));
+  EXPECT_FALSE(RsaSha256Verifies(n, "", ca.signed_part, signature));
   const std::string huge = "\x01" + std::string(512, '\x01');  // 4097 bits
   EXPECT_FALSE(RsaSha256Verifies(huge, e, ca.signed_part, std::string(huge.size(), '\0')));
+  SignedParts none;
+  EXPECT_FALSE(ReadSignedParts("\x30\x03\x02\x01\x01", &none));
 }
 
 // The volume names Boot2Docker's images carry at 0x8028, padded to 32

@@ -467,12 +467,9 @@ Check CheckCertificates(const Facts& f) {
   // checks the connection with the storage's, the docker client with the
   // machine folder's (DOCKER_CERT_PATH).
   if (const std::string* server_pem = f.Bytes(paths.back())) {
-    auto [server, server_err] = ParseCertificatePem(*server_pem);
     for (const std::string& ca_path : {paths.front(), MachineCaPath(f)}) {
       const std::string* ca_pem = f.Bytes(ca_path);
-      if (server_err || ca_pem == nullptr) continue;
-      auto [ca, ca_err] = ParseCertificatePem(*ca_pem);
-      if (ca_err || SignedBy(server, ca) != Signed::kNo) continue;
+      if (ca_pem == nullptr || SignedBy(*server_pem, *ca_pem) != Signed::kNo) continue;
       c.Fail("certs.unknown-authority",
              paths.back() + " is not signed by " + ca_path +
                  ": docker commands fail with \"x509: certificate signed by unknown authority\"",
