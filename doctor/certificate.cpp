@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "doctor/rsa_signature.h"
 #include "nomadkit/sys/base64.h"
 
 namespace doctor {
@@ -22,8 +23,9 @@ struct Element {
   std::string_view content;
 };
 
-// The element at the front of *der, which it then leaves.
-std::optional<Element> Take(std::string_view* der) {
+// The element at the front of *der, which it then leaves; *whole, when
+// given, is the element with its tag and length.
+std::optional<Element> Take(std::string_view* der, std::string_view* whole = nullptr) {
   if (der->size() < 2) return std::nullopt;
   Element e;
   e.tag = static_cast<unsigned char>((*der)[0]);
@@ -38,6 +40,7 @@ std::optional<Element> Take(std::string_view* der) {
   }
   if (der->size() - at < len) return std::nullopt;
   e.content = der->substr(at, len);
+  if (whole != nullptr) *whole = der->substr(0, at + len);
   der->remove_prefix(at + len);
   return e;
 }
@@ -61,6 +64,8 @@ bool Digits(std::string_view text, std::size_t at, std::size_t n, int* value) {
 }
 
 constexpr std::string_view kSubjectAltName = "\x55\x1d\x11";  // 2.5.29.17
+constexpr std::string_view kRsaEncryption = "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x01";  // 1.2.840.113549.1.1.1
+constexpr std::string_view kSha256WithRsa = "\x2a\x86\x48\x86\xf7\x0d\x01\x01\x0b";  // 1.2.840.113549.1.1.11
 
 void ReadAltNames(std::string_view extensions, Certificate* cert) {
   auto seq = Take(&extensions);
@@ -120,14 +125,72 @@ std::string FormatDate(std::int64_t seconds) {
   return std::to_string(y) + "-" + two(m) + "-" + two(d);
 }
 
-nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
-  const nomadkit::Error bad("not a certificate in PEM form");
+std::optional<std::string> PemDer(std::string_view pem) {
   const std::size_t begin = pem.find(kBegin);
-  if (begin == std::string_view::npos) return {{}, bad};
+  if (begin == std::string_view::npos) return std::nullopt;
   const std::size_t body = begin + kBegin.size();
   const std::size_t end = pem.find(kEnd, body);
-  if (end == std::string_view::npos) return {{}, bad};
-  auto der_bytes = Base64(pem.substr(body, end - body));
+  if (end == std::string_view::npos) return std::nullopt;
+  return Base64(pem.substr(body, end - body));
+}
+
+bool ReadSignedParts(std::string_view der, SignedParts* out) {
+  auto cert = Take(&der);
+  if (!cert || cert->tag != 0x30) return false;
+  std::string_view outer = cert->content;
+  auto tbs = Take(&outer, &out->signed_part);
+  auto algorithm = Take(&outer);
+  auto signature = Take(&outer);
+  if (!tbs || tbs->tag != 0x30 || !algorithm || algorithm->tag != 0x30 || !signature || signature->tag != 0x03 ||
+      signature->content.empty() || signature->content[0] != '\0') {
+    return false;
+  }
+  std::string_view ids = algorithm->content;
+  auto oid = Take(&ids);
+  if (!oid || oid->tag != 0x06) return false;
+  out->algorithm = oid->content;
+  out->signature = signature->content.substr(1);  // a BIT STRING: its count of unused bits first
+  // version, serial number, signature algorithm, issuer, validity, subject,
+  // then the subject's key.
+  std::string_view fields = tbs->content;
+  auto key = Take(&fields);
+  if (key && key->tag == 0xA0) key = Take(&fields);
+  for (int i = 0; i < 5 && key; ++i) key = Take(&fields);
+  if (!key || key->tag != 0x30) return false;
+  std::string_view info = key->content;
+  auto key_algorithm = Take(&info);
+  auto bits = Take(&info);
+  if (!key_algorithm || key_algorithm->tag != 0x30 || !bits || bits->tag != 0x03 || bits->content.empty()) return false;
+  ids = key_algorithm->content;
+  oid = Take(&ids);
+  if (!oid || oid->tag != 0x06 || oid->content != kRsaEncryption || bits->content[0] != '\0') return true;  // not RSA
+  std::string_view rsa = bits->content.substr(1);
+  auto seq = Take(&rsa);
+  if (!seq || seq->tag != 0x30) return false;
+  std::string_view numbers = seq->content;
+  auto n = Take(&numbers);
+  auto e = Take(&numbers);
+  if (!n || !e || n->tag != 0x02 || e->tag != 0x02) return false;
+  out->modulus = n->content;
+  out->exponent = e->content;
+  return true;
+}
+
+Signed SignedBy(std::string_view cert_pem, std::string_view issuer_pem) {
+  const auto cert_der = PemDer(cert_pem);
+  const auto issuer_der = PemDer(issuer_pem);
+  SignedParts cert, issuer;
+  if (!cert_der || !issuer_der || !ReadSignedParts(*cert_der, &cert) || !ReadSignedParts(*issuer_der, &issuer) ||
+      cert.algorithm != kSha256WithRsa || issuer.modulus.empty()) {
+    return Signed::kUnknown;
+  }
+  return RsaSha256Verifies(issuer.modulus, issuer.exponent, cert.signed_part, cert.signature) ? Signed::kYes
+                                                                                             : Signed::kNo;
+}
+
+nomadkit::Result<Certificate> ParseCertificatePem(std::string_view pem) {
+  const nomadkit::Error bad("not a certificate in PEM form");
+  auto der_bytes = PemDer(pem);
   if (!der_bytes) return {{}, bad};
   std::string_view der = *der_bytes;
   auto cert = Take(&der);

@@ -24,6 +24,7 @@ inline constexpr CheckRow kChecks[] = {
     {"Virtualization", GatherVirtualization, CheckVirtualization},
     {"Docker machine", GatherDockerMachine, CheckDockerMachine},
     {"VirtualBox VM", GatherVirtualBoxVm, CheckVirtualBoxVm},
+    {"Boot2Docker image", GatherBoot2DockerImage, CheckBoot2DockerImage},
     {"Certificates", GatherCertificates, CheckCertificates},
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "doctor/boot2docker_image.h"
 #include "doctor/certificate.h"
 #include "doctor/testdata/certificates.h"
 #include "doctor/testdata/vbox_formats.h"
@@ -12,10 +13,13 @@
 #include "doctor/config_hints.h"
 #include "doctor/dhcpservers.h"
 #include "doctor/hostonlyifs.h"
+#include "doctor/machine_name.h"
 #include "doctor/machine_paths.h"
 #include "doctor/machine_record.h"
 #include "doctor/no_proxy.h"
 #include "doctor/path_traits.h"
+#include "doctor/rsa_signature.h"
+#include "doctor/sha256.h"
 #include "doctor/report.h"
 #include "doctor/vbox_log.h"
 #include "doctor/vbox_output.h"
@@ -374,6 +378,123 @@ TEST(CertificateTest, DatesAndNames) {
   EXPECT_TRUE(ParseCertificatePem("no certificate").err);
   EXPECT_TRUE(ParseCertificatePem("-----BEGIN CERTIFICATE-----\n!!!\n-----END CERTIFICATE-----\n").err);
   EXPECT_TRUE(ParseCertificatePem("-----BEGIN CERTIFICATE-----\nMIIB\n-----END CERTIFICATE-----\n").err);
+}
+
+// Signatures as docker-machine makes them: a CA's own, the server's by the
+// CA, and what a CA of the same name that did not sign it, a changed byte
+// or a key of another kind make of them. The names alone would not tell the
+// two CAs apart.
+TEST(CertificateTest, SignedBy) {
+  using testdata::kCaPem, testdata::kOtherCaPem, testdata::kServerPem, testdata::kOtherServerPem;
+  // A letter of the server's key (within its signed part) changed.
+  std::string changed = kServerPem;
+  const std::size_t key_line = changed.find('\n', changed.find("MII")) + 200;
+  changed[key_line] = changed[key_line] == 'A' ? 'B' : 'A';
+  const struct {
+    const char* name;
+    std::string cert;
+    const char* issuer;
+    Signed want;
+  } cases[] = {
+      {"the CA itself", kCaPem, kCaPem, Signed::kYes},
+      {"the server by its CA", kServerPem, kCaPem, Signed::kYes},
+      {"the server by the other CA", kServerPem, kOtherCaPem, Signed::kNo},
+      {"the other server by its CA", kOtherServerPem, kOtherCaPem, Signed::kYes},
+      {"the other server by the first CA", kOtherServerPem, kCaPem, Signed::kNo},
+      {"a letter of the signed part changed", changed, kCaPem, Signed::kNo},
+      {"the server by a certificate with an EC key", kServerPem, testdata::kExpiredPem, Signed::kUnknown},
+      {"an ECDSA signature", testdata::kExpiredPem, kCaPem, Signed::kUnknown},
+      {"no certificate", "no certificate", kCaPem, Signed::kUnknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SignedBy(c.cert, c.issuer), c.want) << c.name;
+}
+
+TEST(CertificateTest, Sha256AndMalformedRsaInput) {
+  auto hex = [](const std::string& bytes) {
+    std::string out;
+    for (unsigned char b : bytes) out += "0123456789abcdef"[b >> 4], out += "0123456789abcdef"[b & 15];
+    return out;
+  };
+  // FIPS 180-4's examples and the lengths where the padding takes a second block.
+  EXPECT_EQ(hex(Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(hex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(hex(Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  EXPECT_EQ(hex(Sha256(std::string(55, 'a'))), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318");
+  EXPECT_EQ(hex(Sha256(std::string(56, 'a'))), "b35439a4ac6f0948b6d6f9e3c6af0f5f590ce20f1bde7090ef7970686ec6738a");
+  EXPECT_EQ(hex(Sha256(std::string(64, 'a'))), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb");
+  const auto der = PemDer(testdata::kCaPem);
+  ASSERT_TRUE(der);
+  SignedParts ca;
+  ASSERT_TRUE(ReadSignedParts(*der, &ca));
+  EXPECT_EQ(ca.modulus.size(), 257u);  // 2048 bits and DER's leading zero
+  EXPECT_EQ(ca.exponent, std::string_view("\x01\x00\x01", 3));
+  const std::string_view n = ca.modulus, e = ca.exponent;
+  const std::string signature(ca.signature);
+  EXPECT_TRUE(RsaSha256Verifies(n, e, ca.signed_part, signature));
+  EXPECT_FALSE(RsaSha256Verifies(n, e, ca.signed_part, signature.substr(1)));  // shorter than the modulus
+  EXPECT_FALSE(RsaSha256Verifies(n, e, ca.signed_part, std::string(signature.size(), '\xff')));  // not below it
+  EXPECT_FALSE(RsaSha256Verifies("", e, ca.signed_part, ""));
+  std::string even(n);
+  even.back() &= '\xfe';
+  EXPECT_FALSE(RsaSha256Verifies(even, e, ca.signed_part, signature));
+  EXPECT_FALSE(RsaSha256Verifies(n, "", ca.signed_part, signature));
+  const std::string huge = "\x01" + std::string(512, '\x01');  // 4097 bits
+  EXPECT_FALSE(RsaSha256Verifies(huge, e, ca.signed_part, std::string(huge.size(), '\0')));
+  SignedParts none;
+  EXPECT_FALSE(ReadSignedParts("\x30\x03\x02\x01\x01", &none));
+}
+
+// The volume names Boot2Docker's images carry at 0x8028, padded to 32
+// bytes, and what is no such name.
+TEST(Boot2DockerImageTest, VersionFromTheVolumeName) {
+  auto padded = [](std::string name) { return name + std::string(32 - name.size(), ' '); };
+  const struct {
+    std::string bytes;
+    bool found;
+    int major, minor, patch;
+    const char* name;
+  } cases[] = {
+      {padded("b2d-v19.03.1"), true, 19, 3, 1, "b2d-v19.03.1"},
+      {padded("b2d-v19.03.12"), true, 19, 3, 12, "b2d-v19.03.12"},
+      {padded("b2d-v18.09.1"), true, 18, 9, 1, "b2d-v18.09.1"},
+      {padded("Boot2Docker-v17.12.1-ce"), true, 17, 12, 1, "Boot2Docker-v17.12.1-ce"},
+      {padded("Boot2Docker-v1.13"), true, 1, 13, 0, "Boot2Docker-v1.13"},
+      {"b2d-v19.03.1" + std::string(20, '\0'), true, 19, 3, 1, "b2d-v19.03.1"},
+      {padded("CDROM"), false, 0, 0, 0, ""},
+      {padded("b2d-v19"), false, 0, 0, 0, ""},
+      {padded("b2d-vx.1"), false, 0, 0, 0, ""},
+      {std::string(32, '\0'), false, 0, 0, 0, ""},
+      {std::string(32, '\xff'), false, 0, 0, 0, ""},  // not an ISO image at all
+      {"", false, 0, 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const auto v = ParseIsoVolumeName(c.bytes);
+    ASSERT_EQ(v.has_value(), c.found) << c.bytes;
+    if (!v) continue;
+    EXPECT_EQ(v->major, c.major) << c.bytes;
+    EXPECT_EQ(v->minor, c.minor) << c.bytes;
+    EXPECT_EQ(v->patch, c.patch) << c.bytes;
+    EXPECT_EQ(v->name, c.name);
+  }
+  const auto v = ParseIsoVolumeName("b2d-v19.03.1");
+  EXPECT_TRUE(v->AtLeast(19, 3));
+  EXPECT_TRUE(v->AtLeast(18, 9));
+  EXPECT_FALSE(v->AtLeast(19, 4));
+  EXPECT_FALSE(v->AtLeast(20, 0));
+}
+
+// As the real docker-machine 0.16.1 answered each name: "Error creating
+// machine: Invalid hostname specified" or its pre-create checks.
+TEST(MachineNameTest, TheNamesDockerMachineTakes) {
+  const struct {
+    const char* name;
+    bool takes;
+  } cases[] = {
+      {"default", true}, {"a.b-c", true}, {"ab..", true}, {"9", true}, {"Dev-2", true},
+      {"B\xC3\xBCro", false}, {".x", false}, {"-x", false}, {"a_b", false}, {"a b", false}, {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DockerMachineTakesName(c.name), c.takes) << c.name;
 }
 
 TEST(CertificateTest, Asn1Times) {

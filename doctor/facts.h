@@ -39,12 +39,14 @@ struct ProgramRun {
 };
 
 // A path as the doctor found it. bytes holds the file's content when it was
-// asked for and could be read (at most a limit, the end of long logs).
+// asked for and could be read: at most a limit, the end of long logs; or the
+// part asked for, from offset on (a disk image's volume name).
 struct FileFact {
   bool file = false;
   bool folder = false;
   std::optional<std::string> bytes;
   std::string read_error;
+  std::uint64_t offset = 0;  // where bytes begin in the file
 };
 
 struct Facts {

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "nomadkit/sys/registry.h"
+#include "doctor/boot2docker_image.h"
 #include "doctor/code_page.h"
 #include "doctor/views.h"
 #include "nomadkit/console/child_output.h"
@@ -29,17 +30,25 @@ void Stat(Facts* f, const std::string& path) {
   f->files[path] = fact;
 }
 
-void Read(Facts* f, const std::string& path) {
+// Reads size bytes of the file from offset on, once.
+void ReadPart(Facts* f, const std::string& path, std::uint64_t offset, std::size_t size) {
   Stat(f, path);
   FileFact& fact = f->files[path];
   if (!fact.file || fact.bytes || !fact.read_error.empty()) return;
-  auto [bytes, err] = nomadkit::sys::ReadFile(path);
+  auto [bytes, err] = nomadkit::sys::ReadFileRange(path, offset, size);
   if (err) {
     fact.read_error = err.message();
     return;
   }
-  if (bytes.size() > kReadLimit) bytes.erase(0, bytes.size() - kReadLimit);
   fact.bytes = std::move(bytes);
+  fact.offset = offset;
+}
+
+// Reads the file, or the end of a long one.
+void Read(Facts* f, const std::string& path) {
+  auto [info, err] = nomadkit::sys::Stat(path);
+  const std::uint64_t size = err ? 0 : info.size;
+  ReadPart(f, path, size > kReadLimit ? size - kReadLimit : 0, kReadLimit);
 }
 
 // VBoxManage writes in the ANSI code page (its text converted to Windows'
@@ -212,9 +221,20 @@ void GatherVirtualBoxVm(const Asking& a, Facts* f) {
   Read(f, PathJoin({VmLogsFolder(*f), "VBoxHardening.log"}));
 }
 
+void GatherBoot2DockerImage(const Asking& a, Facts* f) {
+  GatherVirtualBox(a, f);
+  GatherMachineConfig(f);
+  Stat(f, CachedIsoPath(*f));
+  Stat(f, AppIsoPath(*f));
+  Stat(f, MachineIsoPath(*f));
+  const std::string image = ImageToBoot(*f);
+  if (!image.empty()) ReadPart(f, image, kIsoVolumeNameOffset, kIsoVolumeNameSize);
+}
+
 void GatherCertificates(const Asking&, Facts* f) {
   GatherMachineConfig(f);
   for (const std::string& path : CertificatePaths(*f)) Read(f, path);
+  Read(f, MachineCaPath(*f));
 }
 
 }  // namespace doctor

@@ -34,6 +34,7 @@ void GatherProxy(const Asking& a, Facts* f);
 void GatherVirtualization(const Asking& a, Facts* f);
 void GatherDockerMachine(const Asking& a, Facts* f);
 void GatherVirtualBoxVm(const Asking& a, Facts* f);
+void GatherBoot2DockerImage(const Asking& a, Facts* f);
 void GatherCertificates(const Asking& a, Facts* f);
 
 }  // namespace doctor

@@ -19,6 +19,7 @@ Check CheckProxy(const Facts& f);
 Check CheckVirtualization(const Facts& f);
 Check CheckDockerMachine(const Facts& f);
 Check CheckVirtualBoxVm(const Facts& f);
+Check CheckBoot2DockerImage(const Facts& f);
 Check CheckCertificates(const Facts& f);
 
 }  // namespace doctor

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "doctor/boot2docker_image.h"
 #include "doctor/certificate.h"
 #include "doctor/testdata/certificates.h"
 #include "doctor/testdata/vbox_formats.h"
@@ -24,23 +25,13 @@ constexpr char kDockerMachine[] = "D:\\dt\\app\\docker-machine.exe";
 constexpr char kMachineDir[] = "D:\\dt\\data\\storage\\machines\\default";
 constexpr char kConfig[] = "D:\\dt\\data\\storage\\machines\\default\\config.json";
 constexpr char kVboxFile[] = "D:\\dt\\data\\storage\\machines\\default\\default\\default.vbox";
+constexpr char kMachineIso[] = "D:\\dt\\data\\storage\\machines\\default\\boot2docker.iso";
+constexpr char kCachedIso[] = "D:\\dt\\data\\storage\\cache\\boot2docker.iso";
 constexpr char kLogs[] = "D:\\dt\\data\\storage\\machines\\default\\default\\Logs";
 
 using testdata::kServerPem;  // for 192.168.99.100, valid until 2029-11-30
 
-// The same dates, no alternative names.
-constexpr char kCaPem[] =
-    "-----BEGIN CERTIFICATE-----\r\n"
-    "MIIBfTCCASOgAwIBAgIUKLMy7oJRt3iXpsXYUDcjtvcdGdQwCgYIKoZIzj0EAwIw\r\n"
-    "FDESMBAGA1UECgwJcXVheXNoZWxsMB4XDTI2MTIxNjIyNTM0OFoXDTI5MTEzMDIy\r\n"
-    "NTM0OFowFDESMBAGA1UECgwJcXVheXNoZWxsMFkwEwYHKoZIzj0CAQYIKoZIzj0D\r\n"
-    "AQcDQgAEMnlRqUa5OMy0EthilO9HEhJtXi/xyqmQVb28MUYhwhBCSNJ9ZoetpZ3D\r\n"
-    "wudmqxeXcHTy3mmzgk79w5yMOoI076NTMFEwHQYDVR0OBBYEFPmgLl8gUwrJ/dfX\r\n"
-    "FA8TUkYKCdVFMB8GA1UdIwQYMBaAFPmgLl8gUwrJ/dfXFA8TUkYKCdVFMA8GA1Ud\r\n"
-    "EwEB/wQFMAMBAf8wCgYIKoZIzj0EAwIDSAAwRQIhAMyZK5tJvOZEx/9Kxc969bd8\r\n"
-    "7vuM6kcvZjDo5XUiFxH/AiAy3dJTYT9/a9q0ivl00endDKnsnXlGn3UKMvr1uCCF\r\n"
-    "cw==\r\n"
-    "-----END CERTIFICATE-----\r\n";
+using testdata::kCaPem;  // signed kServerPem, the same dates
 
 std::int64_t At(const char* utc) {  // "YYYYMMDDHHMMSSZ"
   std::int64_t s = 0;
@@ -136,6 +127,7 @@ struct Record {
     }
     File(kConfig, ConfigJson());
     File(kVboxFile, kVboxXml);
+    Image(kMachineIso, "b2d-v19.03.1");
     File("D:\\dt\\data\\storage\\certs\\ca.pem", kCaPem);
     File("D:\\dt\\data\\storage\\certs\\cert.pem", kCaPem);
     File(std::string(kMachineDir) + "\\server.pem", kServerPem);
@@ -153,6 +145,11 @@ struct Record {
   void File(const std::string& path, std::optional<std::string> bytes = std::nullopt) {
     f.files[path] = FileFact{true, false, std::move(bytes), {}};
     TakeMachineConfig(&f);
+  }
+  // A boot2docker.iso as the gathering reads it: its volume name alone.
+  void Image(const std::string& path, const std::string& volume_name) {
+    std::string padded = volume_name + std::string(kIsoVolumeNameSize - volume_name.size(), ' ');
+    f.files[path] = FileFact{true, false, std::move(padded), {}, kIsoVolumeNameOffset};
   }
   void Folder(const std::string& path) { f.files[path] = FileFact{false, true, std::nullopt, {}}; }
   void Remove(const std::string& path) {
@@ -204,8 +201,11 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     const char* hostonlyifs;
     const char* driver;
     const char* dhcpservers = testdata::vbox::kListDhcpservers61;
+    const char* image = "b2d-v19.03.1";
   } versions[] = {
-      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv", testdata::vbox::kListDhcpservers60},
+      // 5.2 with the last image whose shared folders it shows.
+      {testdata::vbox::kVersion52, testdata::vbox::kListHostonlyifs52, "VBoxDrv", testdata::vbox::kListDhcpservers60,
+       "b2d-v18.09.1"},
       {testdata::vbox::kVersion60, testdata::vbox::kListHostonlyifs60, "VBoxDrv", testdata::vbox::kListDhcpservers60},
       {testdata::vbox::kVersion61, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
       {testdata::vbox::kVersion61Ose, testdata::vbox::kListHostonlyifs61, "VBoxDrv"},
@@ -223,11 +223,56 @@ TEST(VerdictsTest, EveryVersionsOwnAnswersOnAHealthyRootAreOk) {
     r.Run(kManage, {"list", "dhcpservers"}, v.dhcpservers);
     r.f.services = {{"VBoxDrv", ServiceState::kNotInstalled}, {"VBoxSup", ServiceState::kNotInstalled}};
     r.f.services[v.driver] = ServiceState::kRunning;
+    r.Image(kMachineIso, v.image);
     for (const CheckRow& step : kChecks) {
       const Check c = Decide(r.f, step.name);
       EXPECT_EQ(c.verdict(), Verdict::kOk)
           << v.version << " " << step.name << ": " << (c.findings.empty() ? "" : c.findings.back().text);
     }
+  }
+}
+
+// Every state "showvminfo --machinereadable" names (machineStateToName's
+// short names, 5.2 to 7.0), on a machine whose logs hold no failure.
+TEST(VerdictsTest, EveryVmState) {
+  const struct {
+    const char* state;
+    const char* id;
+    Verdict verdict;
+  } states[] = {
+      {"poweroff", "vm.ok", Verdict::kOk},
+      {"saved", "vm.ok", Verdict::kOk},
+      {"teleported", "vm.ok", Verdict::kOk},
+      {"running", "vm.ok", Verdict::kOk},
+      {"aborted", "vm.start-failed", Verdict::kFail},
+      {"aborted-saved", "vm.start-failed", Verdict::kFail},
+      {"gurumeditation", "vm.guru-meditation", Verdict::kFail},
+      {"paused", "vm.paused", Verdict::kWarn},
+      {"starting", "vm.busy", Verdict::kWarn},
+      {"stopping", "vm.busy", Verdict::kWarn},
+      {"saving", "vm.busy", Verdict::kWarn},
+      {"restoring", "vm.busy", Verdict::kWarn},
+      {"teleporting", "vm.busy", Verdict::kWarn},
+      {"teleportingin", "vm.busy", Verdict::kWarn},
+      {"teleportingpausedvm", "vm.busy", Verdict::kWarn},
+      {"livesnapshotting", "vm.busy", Verdict::kWarn},
+      {"onlinesnapshotting", "vm.busy", Verdict::kWarn},
+      {"snapshotting", "vm.busy", Verdict::kWarn},
+      {"restoringsnapshot", "vm.busy", Verdict::kWarn},
+      {"deletingsnapshot", "vm.busy", Verdict::kWarn},
+      {"deletingsnapshotlive", "vm.busy", Verdict::kWarn},
+      {"deletingsnapshotlivepaused", "vm.busy", Verdict::kWarn},
+      {"settingup", "vm.busy", Verdict::kWarn},
+      {"faulttolerantsyncing", "vm.busy", Verdict::kWarn},
+      {"unknown", "vm.state-unknown", Verdict::kWarn},
+  };
+  for (const auto& s : states) {
+    Record r;
+    r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo(s.state));
+    const Check c = Decide(r.f, "VirtualBox VM");
+    const Finding* found = c.Find(s.id);
+    ASSERT_NE(found, nullptr) << s.state << ": " << (c.findings.empty() ? "" : c.findings.back().id);
+    EXPECT_EQ(c.verdict(), s.verdict) << s.state;
   }
 }
 
@@ -453,6 +498,18 @@ const Cause kCauses[] = {
      },
      "VirtualBox VM", "vm.start-failed", Verdict::kFail, "VERR_VMX_NO_VMX",
      "turn on the Windows Hypervisor Platform (optionalfeatures.exe)"},
+    {"Hyper-V with the hypervisor platform (6.1): the machine ran through it and was switched off",
+     [](Record& r) {
+       r.f.hypervisor = Tristate::kYes;
+       r.f.hypervisor_vendor = "Microsoft Hv";
+       r.f.hyperv_root = Tristate::kYes;
+       r.Run(kManage, {"showvminfo", "default", "--machinereadable"}, ShowVmInfo("poweroff"));
+       r.File(std::string(kLogs) + "\\VBox.log",
+              "00:00:00.412345 VirtualBox VM 6.1.26 r145957 win.amd64 (Jul 29 2021 12:59:39) release log\r\n"
+              "00:00:00.651900 HM: HMR3Init: Attempting fall back to NEM: VT-x is not available\r\n"
+              "00:00:00.653537 NEM: WHvCapabilityCodeHypervisorPresent is TRUE, so this might work...\r\n");
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine \"default\" (poweroff)", ""},
     {"the VM died: VirtualBox 5.2 under Hyper-V's root",
      [](Record& r) {
        r.f.hypervisor = Tristate::kYes;
@@ -566,6 +623,28 @@ const Cause kCauses[] = {
      "(its settings are in C:\\Users\\ann\\.docker\\machine\\machines\\default\\default\\default.vbox), but the root "
      "folder has no machine: start.sh does not create one, and docker-machine start fails with \"Host does not exist\"",
      "app.machine.name in quayshell.yml"},
+    {"VirtualBox has a machine of a name beyond ASCII, the root folder none",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.f.settings.Machine.Name = "B\xC3\xBCro";
+       r.Run(kManage, {"list", "vms"}, "\"B\xC3\xBCro\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n");
+       r.Run(kManage, {"showvminfo", "B\xC3\xBCro", "--machinereadable"},
+             ShowVmInfo("poweroff", "C:\\\\Users\\\\ann\\\\VirtualBox VMs\\\\B\xC3\xBCro\\\\B\xC3\xBCro.vbox"));
+     },
+     "VirtualBox VM", "vm.name-taken", Verdict::kFail,
+     "VirtualBox already has a machine named \"B\xC3\xBCro\" (its settings are in C:\\Users\\ann\\VirtualBox "
+     "VMs\\B\xC3\xBCro\\B\xC3\xBCro.vbox)",
+     "app.machine.name in quayshell.yml"},
+    {"a machine name beyond ASCII, which docker-machine creates none of",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.File("D:\\dt\\data\\storage\\cache\\boot2docker.iso");
+       r.f.settings.Machine.Name = "B\xC3\xBCro";
+     },
+     "Docker machine", "machine.name-refused", Verdict::kFail,
+     "no machine \"B\xC3\xBCro\" yet: docker-machine creates none of that name, and start.sh fails with \"Invalid "
+     "hostname specified. Allowed hostname chars are: 0-9a-zA-Z . -\"",
+     "Name the machine with letters, digits, '.' and '-' only"},
     {"VirtualBox 6.1.26's driver VBoxDrv stopped",
      [](Record& r) { r.f.services["VBoxDrv"] = ServiceState::kStopped; }, "VirtualBox VM", "vm.driver-stopped",
      Verdict::kFail, "VBoxDrv is not running", "sc.exe start VBoxDrv"},
@@ -770,6 +849,64 @@ const Cause kCauses[] = {
      "Certificates", "certs.other-address", Verdict::kFail,
      "server.pem was made for 192.168.99.100, but the machine's address is now 192.168.99.101",
      "Run docker-machine regenerate-certs -f default."},
+    {"the server certificate signed by another CA of the same name",
+     [](Record& r) { r.File("D:\\dt\\data\\storage\\certs\\ca.pem", testdata::kOtherCaPem); },
+     "Certificates", "certs.unknown-authority", Verdict::kFail,
+     "server.pem is not signed by D:\\dt\\data\\storage\\certs\\ca.pem: docker commands fail with \"x509: "
+     "certificate signed by unknown authority\"",
+     "Run docker-machine regenerate-certs -f default."},
+    {"the machine folder's copy of the CA is another one",
+     [](Record& r) { r.File(std::string(kMachineDir) + "\\ca.pem", testdata::kOtherCaPem); },
+     "Certificates", "certs.unknown-authority", Verdict::kFail,
+     "server.pem is not signed by D:\\dt\\data\\storage\\machines\\default\\ca.pem", "regenerate-certs -f default."},
+    {"the server certificate of the other CA beside it",
+     [](Record& r) {
+       r.File("D:\\dt\\data\\storage\\certs\\ca.pem", testdata::kOtherCaPem);
+       r.File(std::string(kMachineDir) + "\\ca.pem", testdata::kOtherCaPem);
+       r.File(std::string(kMachineDir) + "\\server.pem", testdata::kOtherServerPem);
+     },
+     "Certificates", "certs.ok", Verdict::kOk, "valid until 2029-11-30", ""},
+    {"Boot2Docker 19.03 under VirtualBox 5.2",
+     [](Record& r) { r.Run(kManage, {"--version"}, testdata::vbox::kVersion52); }, "Boot2Docker image",
+     "image.virtualbox-too-old", Verdict::kWarn,
+     std::string(kMachineIso) + " is b2d-v19.03.1, which mounts none of the machine's shared "
+                                "folders under VirtualBox 5.2.44r139111: docker's bind mounts come up empty",
+     "Install VirtualBox 6.0.10 or later; the machine and its disk stay as they are."},
+    {"Boot2Docker 19.03 under VirtualBox 6.0.8, the last before the change",
+     [](Record& r) { r.Run(kManage, {"--version"}, "6.0.8r130520\r\n"); }, "Boot2Docker image",
+     "image.virtualbox-too-old", Verdict::kWarn, "under VirtualBox 6.0.8r130520", "VirtualBox 6.0.10 or later"},
+    {"Boot2Docker 19.03 under VirtualBox 6.0.10",
+     [](Record& r) { r.Run(kManage, {"--version"}, "6.0.10r132072\r\n"); }, "Boot2Docker image", "image.ok",
+     Verdict::kOk, std::string(kMachineIso) + " is b2d-v19.03.1", ""},
+    {"Boot2Docker 18.09 under VirtualBox 5.2",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Image(kMachineIso, "b2d-v18.09.1");
+     },
+     "Boot2Docker image", "image.ok", Verdict::kOk, "b2d-v18.09.1", ""},
+    {"no machine yet: the cached image start.sh creates it from, under VirtualBox 5.2",
+     [](Record& r) {
+       r.Remove(kConfig);
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Image(kCachedIso, "b2d-v19.03.1");
+     },
+     "Boot2Docker image", "image.virtualbox-too-old", Verdict::kWarn,
+     std::string(kCachedIso) + " is b2d-v19.03.1", "VirtualBox 6.0.10 or later"},
+    {"the machine's own image decides, not the cache's",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.Image(kMachineIso, "b2d-v18.09.1");
+       r.Image(kCachedIso, "b2d-v19.03.1");
+     },
+     "Boot2Docker image", "image.ok", Verdict::kOk, "b2d-v18.09.1", ""},
+    {"an image that names no version", [](Record& r) { r.Image(kMachineIso, "CDROM"); }, "Boot2Docker image",
+     "image.not-checked", Verdict::kOk, "no boot2docker.iso that names its Boot2Docker version", ""},
+    {"an image's first bytes are no volume name",
+     [](Record& r) {
+       r.Run(kManage, {"--version"}, testdata::vbox::kVersion52);
+       r.File(kMachineIso, "b2d-v19.03.1" + std::string(20, ' '));
+     },
+     "Boot2Docker image", "image.not-checked", Verdict::kOk, "no boot2docker.iso that names its Boot2Docker version", ""},
     {"boot2docker.iso to download",
      [](Record& r) { r.Remove(kConfig); }, "Docker machine", "machine.image-download", Verdict::kWarn,
      "docker-machine downloads one from GitHub", "Put Docker Toolbox's boot2docker.iso into D:\\dt\\app"},

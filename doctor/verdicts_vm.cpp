@@ -5,6 +5,7 @@
 
 #include "doctor/certificate.h"
 #include "doctor/cidr.h"
+#include "doctor/machine_name.h"
 #include "doctor/machine_paths.h"
 #include "doctor/vbox_log.h"
 #include "doctor/vbox_output.h"
@@ -53,6 +54,14 @@ Check CheckDockerMachine(const Facts& f) {
     // docker-machine create copies the image from the cache; without one it
     // downloads it from GitHub.
     const std::string head = FirstLine(version->out) + "; no machine \"" + name + "\" yet: ";
+    if (!DockerMachineTakesName(name)) {
+      c.Fail("machine.name-refused",
+             head + "docker-machine creates none of that name, and start.sh fails with \"Invalid hostname "
+                    "specified. Allowed hostname chars are: 0-9a-zA-Z . -\"",
+             "Name the machine with letters, digits, '.' and '-' only, beginning with a letter or digit: "
+             "app.machine.name in quayshell.yml.");
+      return c;
+    }
     // docker-machine's checks before a create, which VIRTUALBOX_NO_VTX_CHECK
     // skips: 0.16.1 reads AMD's virtualization flag wrongly and refuses every
     // AMD processor; every version refuses where Hyper-V runs.
@@ -446,6 +455,19 @@ Check CheckCertificates(const Facts& f) {
              paths[i] + " was made for " + made_for + ", but the machine's address is now " + machine->IPAddress +
                  ": docker commands fail with \"x509: certificate is valid for " + made_for + "\"",
              fix);
+    }
+  }
+  // The server's certificate against each copy of the CA: docker-machine
+  // checks the connection with the storage's, the docker client with the
+  // machine folder's (DOCKER_CERT_PATH).
+  if (const std::string* server_pem = f.Bytes(paths.back())) {
+    for (const std::string& ca_path : {paths.front(), MachineCaPath(f)}) {
+      const std::string* ca_pem = f.Bytes(ca_path);
+      if (ca_pem == nullptr || SignedBy(*server_pem, *ca_pem) != Signed::kNo) continue;
+      c.Fail("certs.unknown-authority",
+             paths.back() + " is not signed by " + ca_path +
+                 ": docker commands fail with \"x509: certificate signed by unknown authority\"",
+             "Run docker-machine regenerate-certs -f " + name + ".");
     }
   }
   if (c.findings.empty()) {

@@ -38,10 +38,22 @@ std::string CachedIsoPath(const Facts& f) {
 }
 std::string AppIsoPath(const Facts& f) { return PathJoin({f.root.AppPath, toolbox::kImageName}); }
 
+std::string MachineIsoPath(const Facts& f) { return PathJoin({MachineDir(f), toolbox::kImageName}); }
+
+std::string ImageToBoot(const Facts& f) {
+  if (f.IsFile(MachineConfigPath(f))) return f.IsFile(MachineIsoPath(f)) ? MachineIsoPath(f) : "";
+  for (const std::string& path : {CachedIsoPath(f), AppIsoPath(f)}) {
+    if (f.IsFile(path)) return path;
+  }
+  return "";
+}
+
 std::vector<std::string> CertificatePaths(const Facts& f) {
   return {PathJoin({StoragePath(f), "certs", "ca.pem"}), PathJoin({StoragePath(f), "certs", "cert.pem"}),
           PathJoin({MachineDir(f), "server.pem"})};
 }
+
+std::string MachineCaPath(const Facts& f) { return PathJoin({MachineDir(f), "ca.pem"}); }
 
 void TakeMachineConfig(Facts* f) {
   f->machine.reset();

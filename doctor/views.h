@@ -34,7 +34,13 @@ std::string MachineConfigPath(const Facts& f);    // ...\config.json
 std::string DockerMachinePath(const Facts& f);    // app\docker-machine.exe
 std::string CachedIsoPath(const Facts& f);        // data\storage\cache\boot2docker.iso
 std::string AppIsoPath(const Facts& f);           // app\boot2docker.iso
+std::string MachineIsoPath(const Facts& f);       // data\storage\machines\NAME\boot2docker.iso
+// The image the machine boots: its own copy once it exists; before, the one
+// its creation copies (the cache's, which the launcher seeds from the
+// application folder's). Empty when there is none.
+std::string ImageToBoot(const Facts& f);
 std::vector<std::string> CertificatePaths(const Facts& f);  // ca.pem, cert.pem, server.pem
+std::string MachineCaPath(const Facts& f);  // the CA's copy in the machine's folder
 
 // Parses the machine's config.json as read into f->machine, or its error
 // into f->machine_error; clears both without the file.

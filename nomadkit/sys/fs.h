@@ -45,6 +45,12 @@ Error MkdirAll(std::string_view path);
 
 Result<std::string> ReadFile(std::string_view path);
 
+// At most size bytes of the file from offset on: fewer where the file ends
+// before, none from its end on. Only those bytes are read, so a part of a
+// large file (a disk image's header, a long log's end) costs no more than
+// the part.
+Result<std::string> ReadFileRange(std::string_view path, std::uint64_t offset, std::size_t size);
+
 // Creates or truncates path and writes data (an ordinary file, 0644).
 Error WriteFile(std::string_view path, std::string_view data);
 

@@ -50,22 +50,44 @@ Error Mkdir(std::string_view path) {
   return {};
 }
 
-Result<std::string> ReadFile(std::string_view path) {
+namespace {
+
+// Appends to *data what fd holds from its position on, at most max bytes.
+Error ReadOn(int fd, std::string_view path, std::uint64_t max, std::string* data) {
+  char buf[64 * 1024];
+  while (max > 0) {
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof buf, max));
+    ssize_t got = ::read(fd, buf, want);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return PathError("read", path, LastErrorCode());
+    }
+    if (got == 0) break;
+    data->append(buf, static_cast<std::size_t>(got));
+    max -= static_cast<std::uint64_t>(got);
+  }
+  return {};
+}
+
+Result<std::string> ReadPart(std::string_view path, std::uint64_t offset, std::uint64_t max) {
   if (HasNul(path)) return {{}, NulError("open", path)};
   ScopedFd fd(::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return {{}, PathError("open", path, LastErrorCode())};
-  std::string data;
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t got = ::read(fd.get(), buf, sizeof buf);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return {{}, PathError("read", path, LastErrorCode())};
-    }
-    if (got == 0) break;
-    data.append(buf, static_cast<std::size_t>(got));
+  // Only a part asks for a position: a whole read works on a pipe too.
+  if (offset > 0 && ::lseek(fd.get(), static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return {{}, PathError("seek", path, LastErrorCode())};
   }
+  std::string data;
+  if (Error err = ReadOn(fd.get(), path, max, &data)) return {{}, err};
   return {std::move(data), {}};
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(std::string_view path) { return ReadPart(path, 0, UINT64_MAX); }
+
+Result<std::string> ReadFileRange(std::string_view path, std::uint64_t offset, std::size_t size) {
+  return ReadPart(path, offset, size);
 }
 
 Error WriteAll(int fd, std::string_view data, std::string_view name) {

@@ -96,6 +96,38 @@ TEST_F(FsTest, WriteReadAppendRenameRemove) {
 
 // Appenders of their own to one file at the same moment, as several starts of
 // one root folder append to its log: every line arrives whole and none is lost.
+// A part of a file larger than one read's buffer: only the bytes asked
+// for, fewer at the end, none past it.
+TEST_F(FsTest, ReadFileRangeReadsOnlyThePart) {
+  const std::string f = root_ + "\\image";
+  std::string content(200 * 1024, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  ASSERT_FALSE(WriteFile(f, content));
+  const struct {
+    std::uint64_t offset;
+    std::size_t size;
+    std::size_t want;  // bytes from offset on
+  } cases[] = {
+      {0, 0, 0},
+      {0, 16, 16},
+      {0x8028, 32, 32},
+      {70 * 1024 - 3, 100 * 1024, 100 * 1024},  // across the buffer's ends
+      {content.size() - 10, 32, 10},
+      {content.size(), 32, 0},
+      {content.size() + 4096, 32, 0},
+      {4, content.size() * 2, content.size() - 4},
+  };
+  for (const auto& c : cases) {
+    auto [part, err] = ReadFileRange(f, c.offset, c.size);
+    ASSERT_FALSE(err) << err.message();
+    const std::string want = c.offset >= content.size() ? "" : content.substr(c.offset, c.want);
+    EXPECT_EQ(part.size(), c.want) << c.offset << "+" << c.size;
+    EXPECT_TRUE(part == want) << c.offset << "+" << c.size;
+  }
+  auto [none, err] = ReadFileRange(root_ + "\\missing", 0, 4);
+  EXPECT_TRUE(err.IsNotExist()) << err.message();
+}
+
 TEST_F(FsTest, AppendsOfSeveralOpenersStayWhole) {
   const std::string f = root_ + "\\shared.log";
   constexpr int kWriters = 4;

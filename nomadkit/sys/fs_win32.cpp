@@ -68,29 +68,37 @@ Error Mkdir(std::string_view path) {
   return {};
 }
 
-Result<std::string> ReadFile(std::string_view path) {
+Result<std::string> ReadFileRange(std::string_view path, std::uint64_t offset, std::size_t size) {
   auto [w, err] = WidePath("open", path);
   if (err) return {{}, err};
+  // Other programs may go on writing, renaming or removing the file.
   ScopedHandle h(CreateFileW(w.c_str(), GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  if (offset > 0 && !SetFilePointerEx(h.get(), at, nullptr, FILE_BEGIN)) {
+    return {{}, PathError("seek", path, GetLastError())};
+  }
   std::string data;
-  LARGE_INTEGER size;
-  if (GetFileSizeEx(h.get(), &size) && size.QuadPart > 0) {
-    data.reserve(static_cast<std::size_t>(size.QuadPart));
+  LARGE_INTEGER whole;
+  if (GetFileSizeEx(h.get(), &whole) && static_cast<std::uint64_t>(whole.QuadPart) > offset) {
+    data.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(whole.QuadPart - offset, size)));
   }
   char buf[64 * 1024];
-  for (;;) {
+  while (size > 0) {
     DWORD got = 0;
-    if (!::ReadFile(h.get(), buf, sizeof buf, &got, nullptr)) {
-      return {{}, PathError("read", path, GetLastError())};
-    }
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(sizeof buf, size));
+    if (!::ReadFile(h.get(), buf, want, &got, nullptr)) return {{}, PathError("read", path, GetLastError())};
     if (got == 0) break;
     data.append(buf, got);
+    size -= got;
   }
   return {std::move(data), {}};
 }
+
+Result<std::string> ReadFile(std::string_view path) { return ReadFileRange(path, 0, SIZE_MAX); }
 
 Error WriteFile(std::string_view path, std::string_view data) {
   auto [w, err] = WidePath("open", path);

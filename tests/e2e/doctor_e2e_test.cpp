@@ -234,6 +234,7 @@ std::string Ansi(const std::string& utf8) {
 // A proxy nobody listens at: any program that would go online fails at once.
 constexpr char kClosedProxy[] = "http://127.0.0.1:9";
 
+using doctor::testdata::kCaPem;
 using doctor::testdata::kExpiredPem;
 using doctor::testdata::kServerPem;
 
@@ -345,6 +346,9 @@ void AddMachine(Root& r, const MachineOptions& o = {}) {
   WriteFile(config_path, config);
   if (!o.storage.empty()) WriteFile(r.At(kMachine + "\\config.json"), config);
   WriteFile(r.At(kVboxFile), "<?xml version=\"1.0\"?>\n<VirtualBox/>\n");
+  // The CA that signed the server certificate, in place of the one the
+  // creation made.
+  WriteFile(Join(storage, "certs\\ca.pem"), kCaPem);
   WriteFile(r.At(kMachine + "\\server.pem"), kServerPem);
 }
 
@@ -502,6 +506,31 @@ std::vector<Case> Cases() {
      VBox::kMsi, {}, Registered("poweroff"), Dm::kReal,
      {{"VirtualBox VM", "FAIL", "died while it started (VBox.log: Power up failed (vrc=VERR_VMX_NO_VMX"}},
      {}, {"Enable Intel VT-x or AMD-V"}},
+    {"Hyper-V with the hypervisor platform: the machine ran through it",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"),
+                 "00:00:00.412345 VirtualBox VM 6.1.26 r145957 win.amd64 (Jul 29 2021 12:59:39) release log\r\n"
+                 "00:00:00.651900 HM: HMR3Init: Attempting fall back to NEM: VT-x is not available\r\n"
+                 "00:00:00.653537 NEM: WHvCapabilityCodeHypervisorPresent is TRUE, so this might work...\r\n");
+     },
+     VBox::kMsi, {}, Registered("poweroff"), Dm::kReal,
+     {{"VirtualBox VM", "ok", "VirtualBox knows the machine \"default\" (poweroff)"}}, {},
+     {"Enable Intel VT-x or AMD-V", "Windows Hypervisor Platform"}},
+    {"VirtualBox 5.2 under Hyper-V's root",
+     [](Root& r) {
+       AddMachine(r);
+       WriteFile(r.At(kMachine + "\\default\\Logs\\VBox.log"), doctor::testdata::vbox::kVboxLog52HypervRoot);
+     },
+     VBox::kMsi, {},
+     [] {
+       std::vector<Answer> a = Registered("aborted");
+       a.push_back({"--version", "5.2.44r139111\r\n"});
+       return a;
+     }(),
+     Dm::kReal,
+     {{"VirtualBox VM", "FAIL", "(VBox.log: Power up failed (vrc=VERR_SUPDRV_NO_RAW_MODE_HYPER_V_ROOT"}},
+     {"VirtualBox 5.2 cannot run beside Hyper-V: install VirtualBox 6.1"}, {"reinstall VirtualBox"}},
     {"the support driver stopped",
      [](Root& r) {
        AddMachine(r);
@@ -548,6 +577,20 @@ std::vector<Case> Cases() {
      Dm::kStandIn,
      {{"VirtualBox VM", "FAIL", "VirtualBox already has a machine named \"default\""}},
      {"app.machine.name in quayshell.yml"}},
+    {"VirtualBox has a machine of a name beyond ASCII, answered in the ANSI code page, the root folder none",
+     [](Root& r) { r.Config("app:\n  machine:\n    name: B\xC3\xBCro\n"); }, VBox::kMsi, {},
+     {{"list vms", "\"B\xC3\xBCro\" {5a7d2d3f-1d6e-4c4b-9a47-3f1f7e2b9c11}\r\n"},
+      // The stand-in's file name: each byte beyond ASCII as '_'.
+      {"showvminfo B__ro --machinereadable", [] {
+         std::string t = ShowVmInfo("C:\\Users\\ann\\VirtualBox VMs\\B\xC3\xBCro\\B\xC3\xBCro.vbox", "poweroff");
+         t.replace(t.find("name=\"default\""), 14, "name=\"B\xC3\xBCro\"");
+         return t;
+       }()}},
+     Dm::kStandIn,
+     {{"VirtualBox VM", "FAIL", "VirtualBox already has a machine named \"B\xC3\xBCro\" (its settings are in "
+                                "C:\\Users\\ann\\VirtualBox VMs\\B\xC3\xBCro\\B\xC3\xBCro.vbox)"},
+      {"Docker machine", "FAIL", "Invalid hostname specified. Allowed hostname chars are: 0-9a-zA-Z . -"}},
+     {"app.machine.name in quayshell.yml"}, {}, false, false, nullptr, true},
     {"a root folder beyond the ANSI code page", nullptr, VBox::kMsi, {}, {}, Dm::kStandIn,
      {{"Root folder", GetACP() == CP_UTF8 ? "warn" : "FAIL",
        GetACP() == CP_UTF8 ? "letters beyond ASCII" : "cannot write: docker-machine cannot read the machine's certificates"}},
@@ -602,6 +645,25 @@ std::vector<Case> Cases() {
      VBox::kMsi, {}, Registered(), Dm::kReal,
      {{"Certificates", "FAIL", "ca.pem expired on 2022-08-16"}},
      {"docker-machine regenerate-certs --client-certs -f default"}},
+    {"the server certificate signed by another CA",
+     [](Root& r) {
+       AddMachine(r);
+       // As a second creation of the certificates leaves it: a CA of the same name.
+       WriteFile(r.At(kStore + "\\certs\\ca.pem"), doctor::testdata::kOtherCaPem);
+     },
+     VBox::kMsi, {}, Registered(), Dm::kReal,
+     {{"Certificates", "FAIL", "server.pem is not signed by"}, {"Certificates", "FAIL", "signed by unknown authority"}},
+     {"docker-machine regenerate-certs -f default"}},
+    {"a Boot2Docker 19.03 machine under VirtualBox 5.2",
+     [](Root& r) { AddMachine(r); }, VBox::kMsi, {},
+     [] {
+       std::vector<Answer> a = Registered("poweroff");
+       a.push_back({"--version", "5.2.44r139111\r\n"});
+       return a;
+     }(),
+     Dm::kReal,
+     {{"Boot2Docker image", "warn", "is Boot2Docker-v19.03.1, which mounts none of the machine's shared folders under VirtualBox 5.2.44r139111"}},
+     {"Install VirtualBox 6.0.10 or later"}},
     {"a certificate for another address",
      [](Root& r) {
        AddMachine(r);
