@@ -129,6 +129,26 @@ struct Run {
   LONGLONG ended = 0;   // the counter when the handle signalled
 };
 
+// Starts program with the command line and startup information given, and
+// times it from just before CreateProcessW until its handle signals.
+Run StartAndWait(const std::wstring& program, std::wstring line, BOOL inherit, STARTUPINFOW& si,
+                 const std::wstring& cwd) {
+  PROCESS_INFORMATION pi{};
+  Run r;
+  LONGLONG start = Counter();
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, inherit, 0, nullptr,
+                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
+    Die("cannot start " + Utf8(program) + " (error " + std::to_string(GetLastError()) + ")");
+  }
+  WaitForSingleObject(pi.hProcess, INFINITE);
+  r.ended = Counter();
+  r.seconds = Seconds(r.ended - start);
+  GetExitCodeProcess(pi.hProcess, &r.code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return r;
+}
+
 // Starts program and waits for it, its output to out (or the null device).
 Run Start(const std::wstring& program, const std::wstring& args, const std::wstring& cwd,
           HANDLE out = nullptr) {
@@ -148,21 +168,7 @@ Run Start(const std::wstring& program, const std::wstring& args, const std::wstr
   si.hStdInput = null_in;
   si.hStdOutput = out != nullptr ? out : null_out;
   si.hStdError = err;
-  std::wstring line = Quote(program) + (args.empty() ? L"" : L" " + args);
-  PROCESS_INFORMATION pi{};
-  Run r;
-  LONGLONG start = Counter();
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
-    Die("cannot start " + Utf8(program) + " (error " + std::to_string(GetLastError()) + ")");
-  }
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  r.ended = Counter();
-  r.seconds = Seconds(r.ended - start);
-  GetExitCodeProcess(pi.hProcess, &r.code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return r;
+  return StartAndWait(program, Quote(program) + (args.empty() ? L"" : L" " + args), TRUE, si, cwd);
 }
 
 void Row(const char* what, const std::string& a, const std::string& b, const std::string& ratio) {
@@ -181,21 +187,7 @@ std::string Fmt(const char* format, double v) {
 Run StartOnConsole(const std::wstring& program, const std::wstring& cwd) {
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  std::wstring line = Quote(program);
-  PROCESS_INFORMATION pi{};
-  Run r;
-  LONGLONG start = Counter();
-  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi)) {
-    Die("cannot start " + Utf8(program) + " (error " + std::to_string(GetLastError()) + ")");
-  }
-  WaitForSingleObject(pi.hProcess, INFINITE);
-  r.ended = Counter();
-  r.seconds = Seconds(r.ended - start);
-  GetExitCodeProcess(pi.hProcess, &r.code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  return r;
+  return StartAndWait(program, Quote(program), FALSE, si, cwd);
 }
 
 // This program on a console of its own, which the programs it starts share:
