@@ -86,29 +86,28 @@ StartFailure ClassifyStartFailure(std::string_view vbox_log, std::string_view ha
     }
     return StartFailure::kHardening;
   }
-  const std::string_view log = vbox_log;
-  if (Has(log, "VERR_SUPDRV_NO_RAW_MODE_HYPER_V_ROOT")) return StartFailure::kHyperVRawMode;
-  if (Has(log, "VERR_INTNET_FLT_IF_NOT_FOUND")) return StartFailure::kNetworkFilter;
-  if (HasAny(log, {"VERR_VMX_NO_VMX", "VERR_SVM_NO_SVM"}) && Has(log, "VERR_NEM_") &&
-      !Has(log, "Not in a hypervisor partition")) {
+  if (Has(vbox_log, "VERR_SUPDRV_NO_RAW_MODE_HYPER_V_ROOT")) return StartFailure::kHyperVRawMode;
+  if (Has(vbox_log, "VERR_INTNET_FLT_IF_NOT_FOUND")) return StartFailure::kNetworkFilter;
+  if (HasAny(vbox_log, {"VERR_VMX_NO_VMX", "VERR_SVM_NO_SVM"}) && Has(vbox_log, "VERR_NEM_") &&
+      !Has(vbox_log, "Not in a hypervisor partition")) {
     // The processor's virtualization is there but taken: Windows itself runs
     // under Hyper-V, whose platform API VirtualBox could not use.
     return StartFailure::kHyperVNoPlatform;
   }
-  if (HasAny(log, {"VERR_VMX_IN_VMX_ROOT_MODE", "VERR_SVM_IN_USE"})) return StartFailure::kHypervisor;
-  if (Has(log, "VERR_VMX_MSR_SMX_VMX_ENABLE_FAILED")) return StartFailure::kVtxWithTxt;
-  if (HasAny(log, {"VERR_VMX_MSR_LOCKING_FAILED", "VERR_VMX_MSR_VMX_ENABLE_FAILED"})) {
+  if (HasAny(vbox_log, {"VERR_VMX_IN_VMX_ROOT_MODE", "VERR_SVM_IN_USE"})) return StartFailure::kHypervisor;
+  if (Has(vbox_log, "VERR_VMX_MSR_SMX_VMX_ENABLE_FAILED")) return StartFailure::kVtxWithTxt;
+  if (HasAny(vbox_log, {"VERR_VMX_MSR_LOCKING_FAILED", "VERR_VMX_MSR_VMX_ENABLE_FAILED"})) {
     return StartFailure::kVtxNotEnabled;
   }
-  if (HasAny(log, {"VERR_VMX_NO_VMX", "VERR_VMX_MSR_ALL_VMX_DISABLED", "VERR_VMX_MSR_VMX_DISABLED",
+  if (HasAny(vbox_log, {"VERR_VMX_NO_VMX", "VERR_VMX_MSR_ALL_VMX_DISABLED", "VERR_VMX_MSR_VMX_DISABLED",
                    "VERR_SVM_DISABLED", "VERR_SVM_NO_SVM"})) {
     return StartFailure::kVirtualization;
   }
-  if (Has(log, "VERR_UNSUPPORTED_CPU")) return StartFailure::kUnsupportedCpu;
-  if (Has(log, "VERR_NEM_")) return StartFailure::kHypervisor;
-  if (HasAny(log, {"VERR_VM_DRIVER_NOT_INSTALLED", "VERR_VM_DRIVER_LOAD_ERROR"})) return StartFailure::kDriverStopped;
-  if (HasAny(log, {"VERR_SUPDRV_", "VERR_VM_DRIVER_", "VERR_SUPLIB_"})) return StartFailure::kDriver;
-  if (Has(log, "VERR_SUP_VP_")) return StartFailure::kHardening;
+  if (Has(vbox_log, "VERR_UNSUPPORTED_CPU")) return StartFailure::kUnsupportedCpu;
+  if (Has(vbox_log, "VERR_NEM_")) return StartFailure::kHypervisor;
+  if (HasAny(vbox_log, {"VERR_VM_DRIVER_NOT_INSTALLED", "VERR_VM_DRIVER_LOAD_ERROR"})) return StartFailure::kDriverStopped;
+  if (HasAny(vbox_log, {"VERR_SUPDRV_", "VERR_VM_DRIVER_", "VERR_SUPLIB_"})) return StartFailure::kDriver;
+  if (Has(vbox_log, "VERR_SUP_VP_")) return StartFailure::kHardening;
   return StartFailure::kOther;
 }
 

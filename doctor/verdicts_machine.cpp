@@ -35,7 +35,7 @@ std::string FreeNetwork(const std::vector<Adapter>& adapters) {
 bool SameNetwork(const Ipv4Net& a, const Ipv4Net& b) { return a.prefix == b.prefix && a.Network() == b.Network(); }
 
 std::optional<Ipv4Net> NetworkOf(const HostOnlyIf& h) {
-  if (AbsentFromWindows(h)) return std::nullopt;
+  // An adapter Windows no longer lists (0.0.0.0) has no network.
   auto ip = ParseIpv4(h.IPAddress);
   auto mask = ParseIpv4(h.NetworkMask);
   auto prefix = mask ? PrefixOfMask(*mask) : std::nullopt;
@@ -231,14 +231,14 @@ Check CheckHostNetwork(const Facts& f) {
     }
     for (const auto& [ip, same] : by_ip) {
       if (same.size() < 2) continue;
-      std::string list;
+      std::string names_text;
       const HostOnlyIf* absent = nullptr;
       for (const HostOnlyIf* h : same) {
-        list += (list.empty() ? "\"" : ", \"") + h->Name + "\"";
+        names_text += (names_text.empty() ? "\"" : ", \"") + h->Name + "\"";
         if (AbsentFromWindows(*h)) absent = h;
       }
       c.Fail("network.duplicate-ip",
-             "the host-only adapters " + list + " have the same address " + ip +
+             "the host-only adapters " + names_text + " have the same address " + ip +
                  ": docker-machine refuses them (\"VirtualBox is configured with multiple host-only adapters with "
                  "the same IP\"), and start.sh fails",
              absent != nullptr
@@ -307,14 +307,12 @@ Check CheckHostNetwork(const Facts& f) {
       }
     }
     // The adapters VirtualBox's settings of the machine name.
-    {
-      for (const auto& [key, value] : info_values) {
-        if (!key.starts_with("hostonlyadapter") || value.empty() || names.count(value) != 0) continue;
-        c.Warn("network.adapter-gone",
-               "the machine's host-only adapter \"" + value + "\" no longer exists",
-               "Start Docker Toolbox and allow the change Windows asks for: docker-machine gives the machine a new "
-               "adapter for " + FormatNetwork(mine) + ".");
-      }
+    for (const auto& [key, value] : info_values) {
+      if (!key.starts_with("hostonlyadapter") || value.empty() || names.count(value) != 0) continue;
+      c.Warn("network.adapter-gone",
+             "the machine's host-only adapter \"" + value + "\" no longer exists",
+             "Start Docker Toolbox and allow the change Windows asks for: docker-machine gives the machine a new "
+             "adapter for " + FormatNetwork(mine) + ".");
     }
     if (!ready && c.findings.empty()) {
       c.Ok("network.free", FormatNetwork(mine) + " is free; docker-machine creates its host-only adapter");

@@ -150,10 +150,6 @@ std::string SupportDriverOf(const std::optional<VBoxVersion>& version) {
   return version->AtLeast(6, 1, 34) ? "VBoxSup" : "VBoxDrv";
 }
 
-bool HyperVRoot(const Facts& f) {
-  return f.hypervisor == Tristate::kYes && f.hypervisor_vendor == "Microsoft Hv" && f.hyperv_root == Tristate::kYes;
-}
-
 bool GuestOfHypervisor(const Facts& f) {
   if (f.hypervisor != Tristate::kYes || f.hypervisor_vendor.empty()) return false;
   return f.hypervisor_vendor != "Microsoft Hv" || f.hyperv_root == Tristate::kNo;

@@ -80,11 +80,10 @@ std::string SupportDriverOf(const std::optional<VBoxVersion>& version);
 // integrity on this computer) / as the guest of a hypervisor (VMware,
 // VirtualBox, Parallels, Hyper-V elsewhere, a cloud). Neither while the
 // processor was not asked.
-bool HyperVRoot(const Facts& f);
 bool GuestOfHypervisor(const Facts& f);
 
 // Hyper-V's management service, which docker-machine looks for on PATH
-// before it creates a machine: <SystemRoot>\System32mms.exe.
+// before it creates a machine: <SystemRoot>\System32\vmms.exe.
 std::string HyperVServicePath(const Facts& f);
 
 // The arguments the doctor gives its programs.

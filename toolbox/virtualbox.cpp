@@ -6,9 +6,15 @@
 
 namespace toolbox {
 
+namespace {
+
+bool Named(const std::optional<std::string>& folder) { return folder && !folder->empty(); }
+
+}  // namespace
+
 bool VirtualBoxNamed(const std::optional<std::string>& msi_install_path,
                      const std::optional<std::string>& install_path) {
-  return (msi_install_path && !msi_install_path->empty()) || (install_path && !install_path->empty());
+  return Named(msi_install_path) || Named(install_path);
 }
 
 std::optional<std::string> MsiInstallPath(const std::optional<std::string>& install_dir) {
@@ -20,10 +26,10 @@ StartShVirtualBox VirtualBoxForStartSh(const std::optional<std::string>& msi_ins
                                        const std::optional<std::string>& install_path,
                                        const std::optional<std::string>& install_dir) {
   StartShVirtualBox v;
-  if (msi_install_path && !msi_install_path->empty()) {
+  if (Named(msi_install_path)) {
     v.via = "VBOX_MSI_INSTALL_PATH";
     v.dir = *msi_install_path;
-  } else if (install_path && !install_path->empty()) {
+  } else if (Named(install_path)) {
     v.via = "VBOX_INSTALL_PATH";
     v.dir = *install_path;
   } else if (auto dir = MsiInstallPath(install_dir)) {
@@ -42,10 +48,7 @@ std::optional<std::string> VirtualBoxToName() {
   const auto install = nomadkit::sys::GetEnv("VBOX_INSTALL_PATH");
   // The registry is read only when neither variable names a folder.
   if (VirtualBoxNamed(msi, install)) return std::nullopt;
-  const StartShVirtualBox v =
-      VirtualBoxForStartSh(msi, install, nomadkit::sys::ReadMachineText(kVirtualBoxKey, kVirtualBoxInstallDir));
-  if (v.via.empty()) return std::nullopt;
-  return v.dir;
+  return MsiInstallPath(nomadkit::sys::ReadMachineText(kVirtualBoxKey, kVirtualBoxInstallDir));
 }
 
 }  // namespace toolbox

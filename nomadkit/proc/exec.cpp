@@ -65,8 +65,10 @@ void TrimInPlace(std::string& text) {
 
 namespace detail {
 
+std::string CommandWhat(std::string_view command) { return "exec: \"" + std::string(command) + "\""; }
+
 Error TimeLimitError(const CmdOptions& options) {
-  return Error("exec: \"" + options.Command + "\": no end within " +
+  return Error(CommandWhat(options.Command) + ": no end within " +
                std::to_string(options.TimeLimit.count()) + " ms; stopped");
 }
 

@@ -96,6 +96,9 @@ namespace detail {
 // wait failure; a non-zero exit code is not a failure here.
 Error Run(const CmdOptions& options, CmdResult* result);
 
+// What every failure of command begins with: exec: "NAME".
+std::string CommandWhat(std::string_view command);
+
 // The failure of a program stopped at its time limit.
 Error TimeLimitError(const CmdOptions& options);
 

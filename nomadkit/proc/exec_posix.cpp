@@ -37,7 +37,7 @@ namespace nomadkit::proc::detail {
 namespace {
 
 Error StartError(std::string_view command, int code) {
-  return sys::OpError("exec: \"" + std::string(command) + "\"", static_cast<std::uint32_t>(code));
+  return sys::OpError(CommandWhat(command), static_cast<std::uint32_t>(code));
 }
 
 // 0 when path is an executable regular file, else why not.
@@ -133,7 +133,7 @@ Error Run(const CmdOptions& options, CmdResult* result) {
   if (limited) deadline = Clock::now() + options.TimeLimit;
 
   StartOptions start;
-  start.what = "exec: \"" + options.Command + "\"";
+  start.what = CommandWhat(options.Command);
   start.program = program;
   start.argv.push_back(options.Command);
   start.argv.insert(start.argv.end(), options.Args.begin(), options.Args.end());

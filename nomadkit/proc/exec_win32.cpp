@@ -32,7 +32,7 @@ namespace nomadkit::proc::detail {
 namespace {
 
 Error StartError(std::string_view command, std::uint32_t code) {
-  return sys::OpError("exec: \"" + std::string(command) + "\"", code);
+  return sys::OpError(CommandWhat(command), code);
 }
 
 // The program file for command, as an absolute path. PATH and PATHEXT are
@@ -184,7 +184,7 @@ Error Run(const CmdOptions& options, CmdResult* result) {
 
   // No console flags: a console program shares this process's console.
   StartOptions start;
-  start.what = "exec: \"" + options.Command + "\"";
+  start.what = CommandWhat(options.Command);
   start.program = sys::Narrow(program);
   start.command_line = std::move(line.value);
   start.working_dir = options.WorkingDir;

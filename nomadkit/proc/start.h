@@ -9,7 +9,9 @@
 //     and the limit;
 //   - only the standard handles handed over reach the child, never another
 //     handle this process happens to hold as inheritable
-//     (PROC_THREAD_ATTRIBUTE_HANDLE_LIST on Windows, close-from on POSIX);
+//     (PROC_THREAD_ATTRIBUTE_HANDLE_LIST on Windows; on POSIX, close-from
+//     where standard handles are given, while the shell, started with the
+//     launcher's own, inherits its descriptors);
 //   - the child gets this process's environment as it is now;
 //   - a failure reads "<what>: <reason>", with the caller's what.
 //

@@ -1,7 +1,6 @@
 // StartProcess on POSIX: the one call of posix_spawn.
 
 #include <spawn.h>
-#include <unistd.h>
 
 #include <utility>
 #include <vector>

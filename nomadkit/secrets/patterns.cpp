@@ -16,13 +16,6 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool ContainsFold(std::string_view s, std::string_view part) {
-  for (std::size_t i = 0; i + part.size() <= s.size(); ++i) {
-    if (sys::EqualFold(s.substr(i, part.size()), part)) return true;
-  }
-  return false;
-}
-
 bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -100,7 +93,7 @@ void Assignments(std::string_view line, std::vector<TextRange>& out) {
     // Pwd is a connection string's password: in a ;-separated list that
     // names a user (Uid=sa;Pwd=x;), where the shell's PWD never stands.
     secret = secret || (sys::EqualFold(name, "PWD") && (before == ';' || (to < line.size() && line[to] == ';')) &&
-                        (ContainsFold(line, "uid=") || ContainsFold(line, "user id=") || ContainsFold(line, "user=")));
+                        (sys::ContainsFold(line, "uid=") || sys::ContainsFold(line, "user id=") || sys::ContainsFold(line, "user=")));
     // A lower-case word followed by a colon in a sentence ("a secret: its
     // value") is no key: one is a key where a key can start.
     const bool word = std::all_of(name.begin(), name.end(), IsLower);
@@ -401,10 +394,6 @@ std::string PercentEncoded(std::string_view text, Keep keep) {
 }
 
 bool IsUnreserved(char c) { return IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
-
-}  // namespace
-
-namespace {
 
 // A name's character as the tables spell it: upper case, '-' read as '_'.
 char NameChar(char c) {

@@ -45,13 +45,6 @@ bool PemMarker(std::string_view text, std::size_t i, std::string_view word, std:
   return true;
 }
 
-bool ContainsFold(std::string_view s, std::string_view part) {
-  for (std::size_t i = 0; i + part.size() <= s.size(); ++i) {
-    if (sys::EqualFold(s.substr(i, part.size()), part)) return true;
-  }
-  return false;
-}
-
 // The ordered form, as the frame's metadata reader and the doctor use: one
 // JSON reader in each program.
 using Json = nlohmann::ordered_json;
@@ -146,7 +139,7 @@ void PemBlocks(std::string_view text, std::vector<TextRange>& out) {
     std::size_t body = 0;
     std::string_view label;
     if (!PemMarker(text, i, "BEGIN ", body, label)) continue;
-    if (ContainsFold(label, "CERTIFICATE") || ContainsFold(label, "PUBLIC")) continue;
+    if (sys::ContainsFold(label, "CERTIFICATE") || sys::ContainsFold(label, "PUBLIC")) continue;
     std::size_t end = text.find("-----END ", body);
     if (end == std::string_view::npos) end = text.size();
     // Written on one line (a JSON string's \n), the block is one piece.
@@ -164,7 +157,6 @@ void JsonValues(std::string_view text, std::vector<TextRange>& out) {
     std::size_t end = BalancedEnd(text, i);
     if (end == std::string_view::npos) return;  // no later object closes either
     std::string_view part = text.substr(i, end - i);
-    if (part.find('"') == std::string_view::npos) continue;
     Json doc = Json::parse(part.begin(), part.end(), nullptr, false);
     if (doc.is_discarded()) continue;
     std::vector<std::string> values;

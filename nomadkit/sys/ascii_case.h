@@ -40,6 +40,13 @@ constexpr bool EndsWithFold(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && EqualFold(s.substr(s.size() - suffix.size()), suffix);
 }
 
+constexpr bool ContainsFold(std::string_view s, std::string_view part) {
+  for (std::size_t i = 0; i + part.size() <= s.size(); ++i) {
+    if (EqualFold(s.substr(i, part.size()), part)) return true;
+  }
+  return false;
+}
+
 // A key looked up as the frame's files are read: the item whose key is the
 // text exactly, else the first whose key equals it regardless of letter
 // case. key_of(item) gives an item's key, std::nullopt for an item without

@@ -94,8 +94,6 @@ TEST_F(FsTest, WriteReadAppendRenameRemove) {
   EXPECT_TRUE(Remove(f + ".1"));
 }
 
-// Appenders of their own to one file at the same moment, as several starts of
-// one root folder append to its log: every line arrives whole and none is lost.
 // A part of a file larger than one read's buffer: only the bytes asked
 // for, fewer at the end, none past it.
 TEST_F(FsTest, ReadFileRangeReadsOnlyThePart) {
@@ -128,6 +126,8 @@ TEST_F(FsTest, ReadFileRangeReadsOnlyThePart) {
   EXPECT_TRUE(err.IsNotExist()) << err.message();
 }
 
+// Appenders of their own to one file at the same moment, as several starts of
+// one root folder append to its log: every line arrives whole and none is lost.
 TEST_F(FsTest, AppendsOfSeveralOpenersStayWhole) {
   const std::string f = root_ + "\\shared.log";
   constexpr int kWriters = 4;
