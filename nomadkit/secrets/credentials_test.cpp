@@ -56,6 +56,8 @@ TEST(CredentialsTest, FoundInTextsByWhatTheyAre) {
       {"a Go MySQL DSN", "root:Zq4ssPw@tcp(db:3306)/app", {"Zq4ssPw"}, "root:"},
       {"a scheme-less proxy in double quotes", "HTTPS=\"jdoe:Zq4ss\\\\y@proxy:3128\"", {"Zq4ss"}, "@proxy:3128\""},
       {"a scheme-less proxy in single quotes", "'jdoe:Zq4ss''y@proxy'", {"Zq4ss"}, "@proxy'"},
+      {"JSON: a complete object inside one left open",
+       R"({"note": "cut", "auths": {"r": {"identitytoken": "Zq4ssIdTok"}})", {"Zq4ssIdTok"}, "\"auths\""},
       {"JSON: a registry's identity token",
        R"({"auths":{"registry.example.com":{"identitytoken":"Zq4ssIdTok"}}})", {"Zq4ssIdTok"},
        "registry.example.com"},

@@ -155,7 +155,9 @@ void JsonValues(std::string_view text, std::vector<TextRange>& out) {
     std::size_t first = text.find_first_not_of(" \t\r\n", i + 1);
     if (first == std::string_view::npos || text[first] != '"') continue;
     std::size_t end = BalancedEnd(text, i);
-    if (end == std::string_view::npos) return;  // no later object closes either
+    // An object left open (a truncated entry) may still hold one that
+    // closes: the next brace is looked at.
+    if (end == std::string_view::npos) continue;
     std::string_view part = text.substr(i, end - i);
     Json doc = Json::parse(part.begin(), part.end(), nullptr, false);
     if (doc.is_discarded()) continue;
