@@ -19,7 +19,6 @@
 #include "doctor/console.h"
 #include "doctor/facts.h"
 #include "doctor/report.h"
-#include "nomadkit/console/code_pages.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/interrupt.h"
 #include "nomadkit/console/window.h"
@@ -45,8 +44,7 @@ class Masker {
   explicit Masker(const nomadkit::RootReading& r) {
     if (!r.File.Exists || r.File.Err) return;
     for (const std::string& text : nomadkit::FindSecrets(r.Reading).texts) {
-      mask_.Add(text);
-      for (const std::string& form : nomadkit::console::ChildOutputForms(text)) mask_.Add(form);
+      mask_.AddWithOutputForms(text);
     }
   }
   std::string operator()(std::string_view text) const { return mask_.Apply(text); }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "nomadkit/console/code_pages.h"
 #include "nomadkit/console/exit_status.h"
 #include "nomadkit/console/writer.h"
 #include "nomadkit/logging/builtin_hooks.h"
@@ -136,10 +135,7 @@ void EventLogger::addSecret(std::string_view text) {
   if (text.empty()) return;
   std::lock_guard<std::mutex> lock(mask_mu_);
   auto next = mask_ ? std::make_shared<TextMask>(*mask_) : std::make_shared<TextMask>();
-  next->Add(text);
-  // As a program's output shows it where the program wrote it in another
-  // code page than the one its output is read in.
-  for (const std::string& form : console::ChildOutputForms(text)) next->Add(form);
+  next->AddWithOutputForms(text);
   mask_ = std::move(next);
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "nomadkit/console/code_pages.h"
+
 namespace nomadkit::logging {
 namespace {
 
@@ -31,6 +33,11 @@ std::string MaskRanges(std::string_view text, std::vector<std::pair<std::size_t,
   }
   out.append(text.substr(i));
   return out;
+}
+
+void TextMask::AddWithOutputForms(std::string_view secret) {
+  Add(secret);
+  for (const std::string& form : console::ChildOutputForms(secret)) Add(form);
 }
 
 void TextMask::Add(std::string_view secret) {

@@ -41,6 +41,11 @@ class TextMask {
   // Adds a text; the empty text and one added before change nothing.
   void Add(std::string_view secret);
 
+  // Adds a text and the forms a program's output shows it in where the
+  // program wrote it in another code page than the one its output is read
+  // in (console/code_pages.h).
+  void AddWithOutputForms(std::string_view secret);
+
   // The rules applied to every text from now on; null for none.
   void SetRules(Rules rules) { rules_ = rules; }
 
