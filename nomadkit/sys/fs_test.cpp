@@ -162,6 +162,41 @@ TEST_F(FsTest, AppendsOfSeveralOpenersStayWhole) {
   for (int i = 0; i < kWriters; ++i) EXPECT_EQ(count[i], kLines) << "writer " << i;
 }
 
+// A second opener joins a file that one opener has been appending to alone,
+// while that one goes on: the lines of both arrive whole.
+TEST_F(FsTest, AppendsStayWholeWhenASecondOpenerJoinsOneWritingAlone) {
+  const std::string f = root_ + "\\joined.log";
+  constexpr int kLines = 4000;
+  std::atomic<int> first_written{0};
+  auto write = [&](char c, bool count) {
+    auto [file, err] = File::OpenAppend(f);
+    ASSERT_FALSE(err) << err.message();
+    const std::string line = std::string(200, c) + "\n";
+    for (int n = 0; n < kLines; ++n) {
+      ASSERT_FALSE(file.Write(line).err);
+      if (count) first_written.store(n + 1);
+    }
+  };
+  std::thread alone(write, 'a', true);
+  while (first_written.load() < kLines / 4) std::this_thread::yield();
+  std::thread joining(write, 'b', false);
+  alone.join();
+  joining.join();
+
+  auto [data, err] = ReadFile(f);
+  ASSERT_FALSE(err);
+  ASSERT_EQ(data.size(), 2 * kLines * 201u);
+  int counts[2] = {0, 0};
+  for (std::size_t pos = 0; pos < data.size(); pos += 201) {
+    const std::string line = data.substr(pos, 201);
+    const char c = line[0];
+    ASSERT_TRUE((c == 'a' || c == 'b') && line == std::string(200, c) + "\n") << "at byte " << pos;
+    ++counts[c - 'a'];
+  }
+  EXPECT_EQ(counts[0], kLines);
+  EXPECT_EQ(counts[1], kLines);
+}
+
 // Writers replacing one file over and over while a reader reads it again and
 // again (with short pauses, in which a replacement can take the place of a
 // file nobody holds open): every read finds one writer's content whole, no

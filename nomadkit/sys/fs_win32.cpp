@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "nomadkit/sys/fs.h"
+#include "nomadkit/sys/append_gate_win32.h"
 #include "nomadkit/sys/handle_win32.h"
 #include "nomadkit/sys/path.h"
 #include "nomadkit/sys/syserr.h"
@@ -232,6 +233,7 @@ Error Remove(std::string_view path) {
 
 struct File::Native {
   ScopedHandle handle;
+  AppendGate gate;  // leaves before the handle closes
 };
 
 void File::NativeDeleter::operator()(Native* native) const { delete native; }
@@ -250,41 +252,8 @@ Result<File> File::OpenAppend(std::string_view path) {
   return {File(new Native{std::move(h)}, path), {}};
 }
 
-namespace {
-
-// Windows keeps each append whole by itself, however many processes append to
-// the file. Wine does not: it finds the end and writes there in two steps, so
-// two processes appending at the same moment overwrite each other. Every write
-// therefore holds an exclusive lock on one byte far beyond any content of the
-// file, which no reader touches; a write whose lock cannot be taken goes ahead
-// without it.
-class AppendLock {
- public:
-  explicit AppendLock(HANDLE h) : h_(h) {
-    locked_ = LockFileEx(h_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, Region()) != 0;
-  }
-  ~AppendLock() {
-    if (locked_) UnlockFileEx(h_, 0, 1, 0, Region());
-  }
-  AppendLock(const AppendLock&) = delete;
-  AppendLock& operator=(const AppendLock&) = delete;
-
- private:
-  OVERLAPPED* Region() {
-    region_ = OVERLAPPED{};
-    region_.OffsetHigh = 0x40000000;  // byte 2^62
-    return &region_;
-  }
-
-  HANDLE h_;
-  OVERLAPPED region_{};
-  bool locked_ = false;
-};
-
-}  // namespace
-
 Error File::WriteNative(Native& native, std::string_view data, const std::string& path) {
-  AppendLock lock(native.handle.get());
+  AppendTurn turn(native.gate, native.handle.get());
   return WriteAll(native.handle.get(), data, path);
 }
 
