@@ -35,8 +35,11 @@ std::array<StdHandleFacts, 3> FactsOf(const std::array<HANDLE, 3>& handles) {
   for (std::size_t i = 0; i < 3; ++i) {
     DWORD mode = 0;
     facts[i].value = reinterpret_cast<std::uintptr_t>(handles[i]);
-    facts[i].is_console =
-        IsConsoleHandle(facts[i].value, handles[i] != nullptr && GetConsoleMode(handles[i], &mode) != 0);
+    // Only a character device can be a console: a file or a pipe is told
+    // apart without the round trip to the console that GetConsoleMode takes.
+    const bool console_mode_read = handles[i] != nullptr && GetFileType(handles[i]) == FILE_TYPE_CHAR &&
+                                   GetConsoleMode(handles[i], &mode) != 0;
+    facts[i].is_console = IsConsoleHandle(facts[i].value, console_mode_read);
   }
   return facts;
 }

@@ -1,7 +1,8 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <mutex>
+#include <string>
+#include <string_view>
 
 #include "nomadkit/logging/windows_zones.h"
 #include "nomadkit/logging/zone.h"
@@ -20,14 +21,14 @@ struct ZoneSetting {
 // The zone setting is read once; a change of the system's zone while the
 // program runs is not followed.
 const ZoneSetting& Setting() {
-  static ZoneSetting setting;
-  static std::once_flag read;
-  std::call_once(read, [] {
-    if (GetDynamicTimeZoneInformation(&setting.info) != TIME_ZONE_ID_INVALID) {
-      setting.valid = true;
-      setting.key = sys::Narrow(setting.info.TimeZoneKeyName);
+  static const ZoneSetting setting = [] {
+    ZoneSetting read;
+    if (GetDynamicTimeZoneInformation(&read.info) != TIME_ZONE_ID_INVALID) {
+      read.valid = true;
+      read.key = sys::Narrow(read.info.TimeZoneKeyName);
     }
-  });
+    return read;
+  }();
   return setting;
 }
 
@@ -41,8 +42,14 @@ std::int64_t FileTimeSeconds(const FILETIME& ft) {
   return static_cast<std::int64_t>(u.QuadPart / kTicksPerSecond);
 }
 
-LocalZone ZoneAt(std::int64_t unix_seconds) {
-  LocalZone zone;
+// A LocalZone whose abbreviation stays in the table of zones.
+struct ZoneFacts {
+  int offset_seconds = 0;
+  std::string_view abbreviation;
+};
+
+ZoneFacts ZoneAt(std::int64_t unix_seconds) {
+  ZoneFacts zone;
   const ZoneSetting& s = Setting();
   if (!s.valid) return zone;
 
@@ -74,7 +81,7 @@ LocalZone ZoneAt(std::int64_t unix_seconds) {
   const long daylight = -(rules.Bias + rules.DaylightBias) * 60;
   const bool in_daylight =
       rules.DaylightDate.wMonth != 0 && daylight != standard && zone.offset_seconds == daylight;
-  zone.abbreviation = std::string(WindowsZoneAbbreviation(s.key, in_daylight));
+  zone.abbreviation = WindowsZoneAbbreviation(s.key, in_daylight);
   return zone;
 }
 
@@ -82,18 +89,27 @@ LocalZone ZoneAt(std::int64_t unix_seconds) {
 
 // Asking the system for a year's rules costs registry work on every call, and
 // each entry asks twice (its time, then its line). Every zone changes its
-// offset only at a quarter hour of UTC, so the answer is kept per quarter hour
-// and per thread.
+// offset only at a quarter hour of UTC, so the last answer is kept for its
+// quarter hour. (A lock of the system's own, not thread_local: the C++
+// runtime's first thread-local costs a start more than the lock ever does.)
 LocalZone LocalZoneAt(std::int64_t unix_seconds) {
   constexpr std::int64_t kSlot = 15 * 60;
   const std::int64_t slot = unix_seconds >= 0 ? unix_seconds / kSlot : (unix_seconds - kSlot + 1) / kSlot;
-  thread_local std::int64_t cached_slot = INT64_MIN;
-  thread_local LocalZone cached;
-  if (slot != cached_slot) {
-    cached = ZoneAt(unix_seconds);
+  static SRWLOCK lock = SRWLOCK_INIT;
+  static std::int64_t cached_slot = INT64_MIN;
+  static ZoneFacts cached;
+  AcquireSRWLockShared(&lock);
+  const bool hit = slot == cached_slot;
+  ZoneFacts zone = cached;
+  ReleaseSRWLockShared(&lock);
+  if (!hit) {
+    zone = ZoneAt(unix_seconds);
+    AcquireSRWLockExclusive(&lock);
+    cached = zone;
     cached_slot = slot;
+    ReleaseSRWLockExclusive(&lock);
   }
-  return cached;
+  return LocalZone{zone.offset_seconds, std::string(zone.abbreviation)};
 }
 
 }  // namespace nomadkit::logging
