@@ -16,6 +16,7 @@ struct ZoneSetting {
   bool valid = false;
   DYNAMIC_TIME_ZONE_INFORMATION info{};
   std::string key;  // UTF-8 registry key name, e.g. "W. Europe Standard Time"
+  WORD year = 0;    // the UTC year when read, whose rules info holds
 };
 
 // The zone setting is read once; a change of the system's zone while the
@@ -26,6 +27,9 @@ const ZoneSetting& Setting() {
     if (GetDynamicTimeZoneInformation(&read.info) != TIME_ZONE_ID_INVALID) {
       read.valid = true;
       read.key = sys::Narrow(read.info.TimeZoneKeyName);
+      SYSTEMTIME now;
+      GetSystemTime(&now);
+      read.year = now.wYear;
     }
     return read;
   }();
@@ -59,10 +63,11 @@ ZoneFacts ZoneAt(std::int64_t unix_seconds) {
   SYSTEMTIME utc, local;
   FILETIME local_ft;
   if (!FileTimeToSystemTime(&utc_ft, &utc)) return zone;
-  // The zone's rules for that year (they change from time to time).
+  // The zone's rules for that year (they change from time to time): the
+  // setting holds this year's, other years' are asked for.
   TIME_ZONE_INFORMATION rules{};
   DYNAMIC_TIME_ZONE_INFORMATION dynamic = s.info;
-  if (!GetTimeZoneInformationForYear(utc.wYear, &dynamic, &rules)) {
+  if (utc.wYear == s.year || !GetTimeZoneInformationForYear(utc.wYear, &dynamic, &rules)) {
     rules.Bias = s.info.Bias;
     rules.StandardBias = s.info.StandardBias;
     rules.StandardDate = s.info.StandardDate;
