@@ -655,6 +655,26 @@ const Cause kCauses[] = {
        r.f.services["VBoxDrv"] = ServiceState::kNotInstalled;
      },
      "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxSup is not running", "sc.exe start VBoxSup"},
+    {"VBoxManage names no version, the one driver installed is VBoxDrv, stopped",
+     [](Record& r) {
+       r.Unrun({"--version"});
+       r.f.services["VBoxDrv"] = ServiceState::kStopped;
+     },
+     "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxDrv is not running", "sc.exe start VBoxDrv"},
+    {"VBoxManage names no version, the one driver installed is VBoxSup, stopped",
+     [](Record& r) {
+       r.Unrun({"--version"});
+       r.f.services["VBoxSup"] = ServiceState::kStopped;
+       r.f.services["VBoxDrv"] = ServiceState::kNotInstalled;
+     },
+     "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxSup is not running", "sc.exe start VBoxSup"},
+    {"VBoxManage names no version, a stopped VBoxDrv beside a running VBoxSup",
+     [](Record& r) {
+       r.Unrun({"--version"});
+       r.f.services["VBoxSup"] = ServiceState::kRunning;
+       r.f.services["VBoxDrv"] = ServiceState::kStopped;
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine", ""},
     {"a stopped VBoxDrv left behind beside 6.1.40's running VBoxSup",
      [](Record& r) {
        r.Run(kManage, {"--version"}, "6.1.40r154048\r\n");
