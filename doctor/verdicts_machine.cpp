@@ -50,8 +50,7 @@ std::optional<Ipv4Net> NetworkOf(const HostOnlyIf& h) {
 void CheckDhcp(const Facts& f, const std::string& manage, const HostOnlyIf& adapter, const Ipv4Net& net, Check* c) {
   const ProgramRun* list = VBoxAnswer(f, {"list", "dhcpservers"});
   if (list == nullptr || !list->ok()) return;
-  const std::string name =
-      adapter.NetworkName.empty() ? "HostInterfaceNetworking-" + adapter.Name : adapter.NetworkName;
+  const std::string name = NetworkNameOf(adapter);
   std::vector<DhcpServer> servers;
   for (DhcpServer& s : ParseDhcpServers(list->out)) {
     if (s.NetworkName == name) servers.push_back(std::move(s));
@@ -217,7 +216,7 @@ Check CheckHostNetwork(const Facts& f) {
     std::map<std::string, int> names;
     for (const HostOnlyIf& h : ifs) {
       ++names[h.Name];
-      by_network_name[h.NetworkName.empty() ? "HostInterfaceNetworking-" + h.Name : h.NetworkName].push_back(&h);
+      by_network_name[NetworkNameOf(h)].push_back(&h);
       if (!h.IPAddress.empty()) by_ip[h.IPAddress].push_back(&h);
     }
     for (const auto& [network_name, same] : by_network_name) {
