@@ -790,6 +790,21 @@ const Cause kCauses[] = {
      "Host network", "network.dhcp-duplicate", Verdict::kWarn,
      "2 DHCP servers serve the machine's network HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2",
      "dhcpserver remove --netname \"HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2\""},
+    {"two DHCP servers on the machine's network, one of them disabled",
+     [](Record& r) {
+       std::string disabled = testdata::vbox::kListDhcpservers60;
+       disabled.replace(disabled.find("Yes"), 3, "No");
+       r.Run(kManage, {"list", "dhcpservers"}, disabled + testdata::vbox::kListDhcpservers60);
+     },
+     "Host network", "network.ready", Verdict::kOk, "is ready for it", ""},
+    {"a disabled DHCP server whose range holds the host's address",
+     [](Record& r) {
+       std::string t = testdata::vbox::kListDhcpservers61;
+       t.replace(t.find("192.168.99.100"), 14, "192.168.99.1");
+       t.replace(t.find("Enabled:        Yes"), 19, "Enabled:        No");
+       r.Run(kManage, {"list", "dhcpservers"}, t);
+     },
+     "Host network", "network.ready", Verdict::kOk, "is ready for it", ""},
     {"a DHCP range over the host's address",
      [](Record& r) {
        std::string t = testdata::vbox::kListDhcpservers61;
