@@ -47,6 +47,7 @@ struct FileFact {
   std::optional<std::string> bytes;
   std::string read_error;
   std::uint64_t offset = 0;  // where bytes begin in the file
+  std::uint64_t size = 0;    // the file's size when it was found
 };
 
 struct Facts {

@@ -22,18 +22,21 @@ using nomadkit::utl::PathJoin;
 // A log's end is where a failed start writes; long logs are read from there.
 constexpr std::size_t kReadLimit = 256 * 1024;
 
-void Stat(Facts* f, const std::string& path) {
-  if (f->files.count(path) != 0) return;
-  FileFact fact;
-  fact.file = nomadkit::sys::IsFile(path);
-  fact.folder = !fact.file && nomadkit::sys::IsFolder(path);
-  f->files[path] = fact;
+// What is at path, found once: a file and its size, a folder, or nothing.
+FileFact& Stat(Facts* f, const std::string& path) {
+  const auto [at, added] = f->files.try_emplace(path);
+  FileFact& fact = at->second;
+  if (!added) return fact;
+  auto [info, err] = nomadkit::sys::Stat(path);
+  fact.file = !err && !info.is_dir;
+  fact.folder = !err && info.is_dir;
+  if (fact.file) fact.size = info.size;
+  return fact;
 }
 
 // Reads size bytes of the file from offset on, once.
 void ReadPart(Facts* f, const std::string& path, std::uint64_t offset, std::size_t size) {
-  Stat(f, path);
-  FileFact& fact = f->files[path];
+  FileFact& fact = Stat(f, path);
   if (!fact.file || fact.bytes || !fact.read_error.empty()) return;
   auto [bytes, err] = nomadkit::sys::ReadFileRange(path, offset, size);
   if (err) {
@@ -46,8 +49,7 @@ void ReadPart(Facts* f, const std::string& path, std::uint64_t offset, std::size
 
 // Reads the file, or the end of a long one.
 void Read(Facts* f, const std::string& path) {
-  auto [info, err] = nomadkit::sys::Stat(path);
-  const std::uint64_t size = err ? 0 : info.size;
+  const std::uint64_t size = Stat(f, path).size;
   ReadPart(f, path, size > kReadLimit ? size - kReadLimit : 0, kReadLimit);
 }
 

@@ -27,6 +27,10 @@ bool IsLabel(std::string_view key) {
 
 bool AbsentFromWindows(const HostOnlyIf& h) { return h.Status == "Unknown" && h.IPAddress == "0.0.0.0"; }
 
+std::string NetworkNameOf(const HostOnlyIf& h) {
+  return h.NetworkName.empty() ? "HostInterfaceNetworking-" + h.Name : h.NetworkName;
+}
+
 std::vector<HostOnlyIf> ParseHostOnlyIfs(std::string_view text) {
   std::vector<HostOnlyIf> out;
   HostOnlyIf cur;

@@ -21,6 +21,11 @@ struct HostOnlyIf {
 // for one missing from it (disabled, or its driver gone).
 bool AbsentFromWindows(const HostOnlyIf& h);
 
+// The adapter's network: its VBoxNetworkName, or for a block without that
+// line the name VirtualBox gives a host-only adapter's network,
+// "HostInterfaceNetworking-" and the adapter's name.
+std::string NetworkNameOf(const HostOnlyIf& h);
+
 // Blocks without a Name are skipped; other keys are ignored. A label the
 // parser does not know is read by its place in the block, as VBoxManage
 // writes a translated one (7.0 with a language installed). Line ends may

@@ -46,15 +46,15 @@ std::optional<Ipv4Net> NetworkOf(const HostOnlyIf& h) {
 // The DHCP server of the machine's host-only network, which gives the
 // machine its address: docker-machine adds or changes it at every start,
 // but two of them, or one whose range leaves the network or holds the
-// host's own address, leave the machine waiting for an address.
+// host's own address, leave the machine waiting for an address. VirtualBox
+// starts only an enabled server; a disabled one hands out nothing.
 void CheckDhcp(const Facts& f, const std::string& manage, const HostOnlyIf& adapter, const Ipv4Net& net, Check* c) {
   const ProgramRun* list = VBoxAnswer(f, {"list", "dhcpservers"});
   if (list == nullptr || !list->ok()) return;
-  const std::string name =
-      adapter.NetworkName.empty() ? "HostInterfaceNetworking-" + adapter.Name : adapter.NetworkName;
+  const std::string name = NetworkNameOf(adapter);
   std::vector<DhcpServer> servers;
   for (DhcpServer& s : ParseDhcpServers(list->out)) {
-    if (s.NetworkName == name) servers.push_back(std::move(s));
+    if (s.Enabled && s.NetworkName == name) servers.push_back(std::move(s));
   }
   const std::string remove = "Remove it; docker-machine adds its own at the next start: \"" + manage +
                              "\" dhcpserver remove --netname \"" + name + "\"";
@@ -217,7 +217,7 @@ Check CheckHostNetwork(const Facts& f) {
     std::map<std::string, int> names;
     for (const HostOnlyIf& h : ifs) {
       ++names[h.Name];
-      by_network_name[h.NetworkName.empty() ? "HostInterfaceNetworking-" + h.Name : h.NetworkName].push_back(&h);
+      by_network_name[NetworkNameOf(h)].push_back(&h);
       if (!h.IPAddress.empty()) by_ip[h.IPAddress].push_back(&h);
     }
     for (const auto& [network_name, same] : by_network_name) {

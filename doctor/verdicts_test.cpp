@@ -655,6 +655,26 @@ const Cause kCauses[] = {
        r.f.services["VBoxDrv"] = ServiceState::kNotInstalled;
      },
      "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxSup is not running", "sc.exe start VBoxSup"},
+    {"VBoxManage names no version, the one driver installed is VBoxDrv, stopped",
+     [](Record& r) {
+       r.Unrun({"--version"});
+       r.f.services["VBoxDrv"] = ServiceState::kStopped;
+     },
+     "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxDrv is not running", "sc.exe start VBoxDrv"},
+    {"VBoxManage names no version, the one driver installed is VBoxSup, stopped",
+     [](Record& r) {
+       r.Unrun({"--version"});
+       r.f.services["VBoxSup"] = ServiceState::kStopped;
+       r.f.services["VBoxDrv"] = ServiceState::kNotInstalled;
+     },
+     "VirtualBox VM", "vm.driver-stopped", Verdict::kFail, "VBoxSup is not running", "sc.exe start VBoxSup"},
+    {"VBoxManage names no version, a stopped VBoxDrv beside a running VBoxSup",
+     [](Record& r) {
+       r.Unrun({"--version"});
+       r.f.services["VBoxSup"] = ServiceState::kRunning;
+       r.f.services["VBoxDrv"] = ServiceState::kStopped;
+     },
+     "VirtualBox VM", "vm.ok", Verdict::kOk, "VirtualBox knows the machine", ""},
     {"a stopped VBoxDrv left behind beside 6.1.40's running VBoxSup",
      [](Record& r) {
        r.Run(kManage, {"--version"}, "6.1.40r154048\r\n");
@@ -770,6 +790,21 @@ const Cause kCauses[] = {
      "Host network", "network.dhcp-duplicate", Verdict::kWarn,
      "2 DHCP servers serve the machine's network HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2",
      "dhcpserver remove --netname \"HostInterfaceNetworking-VirtualBox Host-Only Ethernet Adapter #2\""},
+    {"two DHCP servers on the machine's network, one of them disabled",
+     [](Record& r) {
+       std::string disabled = testdata::vbox::kListDhcpservers60;
+       disabled.replace(disabled.find("Yes"), 3, "No");
+       r.Run(kManage, {"list", "dhcpservers"}, disabled + testdata::vbox::kListDhcpservers60);
+     },
+     "Host network", "network.ready", Verdict::kOk, "is ready for it", ""},
+    {"a disabled DHCP server whose range holds the host's address",
+     [](Record& r) {
+       std::string t = testdata::vbox::kListDhcpservers61;
+       t.replace(t.find("192.168.99.100"), 14, "192.168.99.1");
+       t.replace(t.find("Enabled:        Yes"), 19, "Enabled:        No");
+       r.Run(kManage, {"list", "dhcpservers"}, t);
+     },
+     "Host network", "network.ready", Verdict::kOk, "is ready for it", ""},
     {"a DHCP range over the host's address",
      [](Record& r) {
        std::string t = testdata::vbox::kListDhcpservers61;

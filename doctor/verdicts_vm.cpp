@@ -212,16 +212,18 @@ Check CheckVirtualBoxVm(const Facts& f) {
   const auto manage = VBoxManageToAsk(f);
   if (manage) {
     // Each version installs its driver under its own name; an update leaves
-    // the other name's service behind, stopped.
+    // the other name's service behind, stopped. With the version unknown, a
+    // stopped driver matters only when none runs, and the fix names it.
     const std::string expected = SupportDriverOf(VirtualBoxVersion(f));
-    bool any_running = false, any_stopped = false;
+    bool any_running = false;
+    std::string first_stopped;
     for (const char* driver : kVirtualBoxDrivers) {
       any_running = any_running || f.Service(driver) == ServiceState::kRunning;
-      any_stopped = any_stopped || f.Service(driver) == ServiceState::kStopped;
+      if (first_stopped.empty() && f.Service(driver) == ServiceState::kStopped) first_stopped = driver;
     }
     const std::string stopped = !expected.empty() ? (f.Service(expected) == ServiceState::kStopped ? expected : "")
-                                : !any_running && any_stopped ? std::string("VBoxSup")
-                                                              : "";
+                                : !any_running    ? first_stopped
+                                                  : "";
     if (!stopped.empty()) {
       c.Fail("vm.driver-stopped",
              "VirtualBox's support driver " + stopped + " is not running: no machine can start",

@@ -2,6 +2,7 @@
 // parsed document where it parses, by a line rule from where it does not.
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -47,6 +48,20 @@ std::size_t NextLine(std::string_view text, std::size_t end) {
 TextRange Trimmed(std::string_view text, std::size_t from, std::size_t to) {
   while (from < to && IsBlank(text[from])) ++from;
   while (to > from && IsBlank(text[to - 1])) --to;
+  return {from, to};
+}
+
+bool IsQuoted(yaml::Style style) {
+  return style == yaml::Style::kSingleQuoted || style == yaml::Style::kDoubleQuoted;
+}
+
+bool IsBlock(yaml::Style style) { return style == yaml::Style::kLiteral || style == yaml::Style::kFolded; }
+
+// Where the text of a scalar written at [from, to) stands: between a quoted
+// one's quotes, below a block's header line, a plain one's whole.
+TextRange Inside(std::string_view text, std::size_t from, std::size_t to, yaml::Style style) {
+  if (IsQuoted(style) && to - from >= 2) return {from + 1, to - 1};
+  if (IsBlock(style)) return {std::min(LineEnd(text, from), to), to};
   return {from, to};
 }
 
@@ -151,7 +166,7 @@ class Finder {
   class Escapes {
    public:
     Escapes(std::string_view part, yaml::Style style) {
-      if (style != yaml::Style::kSingleQuoted && style != yaml::Style::kDoubleQuoted) return;
+      if (!IsQuoted(style)) return;
       start_.resize(part.size() + 1);
       end_.resize(part.size() + 1);
       for (std::size_t i = 0; i <= part.size();) {
@@ -177,11 +192,10 @@ class Finder {
   // scalar's escapes.
   void Patterns(std::size_t from, std::size_t to, yaml::Style style) {
     // Inside a quoted scalar's quotes: a range that runs to the end (a key
-    // block without its END line) leaves the closing quote.
-    if ((style == yaml::Style::kSingleQuoted || style == yaml::Style::kDoubleQuoted) && to - from >= 2) {
-      ++from;
-      --to;
-    }
+    // block without its END line) leaves the closing quote. A block's
+    // header is read with its lines: a comment after it may hold a
+    // credential.
+    if (IsQuoted(style)) std::tie(from, to) = Inside(text_, from, to, style);
     std::string_view part = text_.substr(from, to - from);
     std::vector<TextRange> found = SecretsInText(part);
     if (found.empty()) return;
@@ -196,14 +210,7 @@ class Finder {
   // escapes undone), masked where the text shows them as they are.
   void ReadSecrets(const Span& s) {
     const std::string& value = s.node->text;
-    std::size_t from = s.from, to = s.to;
-    if ((s.node->style == yaml::Style::kSingleQuoted || s.node->style == yaml::Style::kDoubleQuoted) &&
-        to - from >= 2) {
-      ++from;
-      --to;
-    } else if (s.node->style == yaml::Style::kLiteral || s.node->style == yaml::Style::kFolded) {
-      from = std::min(LineEnd(text_, from), to);  // below the header
-    }
+    const auto [from, to] = Inside(text_, s.from, s.to, s.node->style);
     std::vector<TextRange> found = SecretsInText(value);
     if (found.empty()) return;
     std::string_view written = text_.substr(from, to - from);
@@ -238,21 +245,17 @@ class Finder {
   // The whole of a scalar as written, line by line: a plain one's text, a
   // quoted one's between its quotes, a block's lines below its header.
   void MaskWhole(const Span& s) {
-    std::size_t from = s.from, to = s.to;
-    const yaml::Style style = s.node->style;
-    if (style == yaml::Style::kSingleQuoted || style == yaml::Style::kDoubleQuoted) {
-      ++from;
-      --to;
-    } else if (style == yaml::Style::kLiteral || style == yaml::Style::kFolded) {
+    auto [from, to] = Inside(text_, s.from, s.to, s.node->style);
+    if (IsBlock(s.node->style)) {
       // The header stays, a comment after it goes.
-      std::size_t header_end = LineEnd(text_, from);
-      std::size_t hash = text_.substr(from, header_end - from).find('#');
+      const std::size_t header_end = LineEnd(text_, s.from);
+      std::size_t hash = text_.substr(s.from, header_end - s.from).find('#');
       if (hash != std::string_view::npos) {
-        auto [a, b] = Trimmed(text_, from + hash + 1, header_end);
+        auto [a, b] = Trimmed(text_, s.from + hash + 1, header_end);
         Mask(a, b);
       }
-      from = header_end;
-    } else if (s.node->pre < s.node->start && from > 0 && IsAnchorChar(text_[from - 1])) {
+    } else if (!IsQuoted(s.node->style) && s.node->pre < s.node->start && from > 0 &&
+               IsAnchorChar(text_[from - 1])) {
       ++from;  // right after its anchor's name (&a?b): the name stays apart
     }
     for (std::size_t line = from; line < to;) {
