@@ -83,6 +83,15 @@ void LogEvent::send(std::string_view msg) {
   }
 }
 
+void LogEvent::sendRulesApplied(std::string_view msg) {
+  if (!active()) return;
+  if (mask_) {
+    logger_->complete(*this, mask_->ApplyWithoutRules(msg));
+  } else {
+    logger_->complete(*this, msg);
+  }
+}
+
 std::string LogEvent::FormatS(std::string_view format,
                               std::initializer_list<std::string_view> args) {
   std::string out;

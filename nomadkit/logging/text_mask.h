@@ -54,7 +54,14 @@ class TextMask {
   // The text with every occurrence and every part the rules find masked.
   std::string Apply(std::string_view text) const;
 
+  // The text with every occurrence masked, for a text that the rules have
+  // masked already: applied to their own output again, they would mask
+  // what they masked.
+  std::string ApplyWithoutRules(std::string_view text) const;
+
  private:
+  std::string Mask(std::string_view text, Rules rules) const;
+
   Rules rules_ = nullptr;
   std::vector<std::string> anywhere_;  // longest first
   std::vector<std::string> whole_;

@@ -4,8 +4,10 @@
 // the commands that set a secret, and the shapes of shapes.h; and the forms a
 // secret comes back in.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
+#include "nomadkit/secrets/chars.h"
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/secrets/shapes.h"
 #include "nomadkit/sys/ascii_case.h"
@@ -16,19 +18,16 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-bool IsNameChar(char c) { return IsAlnum(c) || c == '_' || c == '.' || c == '-' || c == '$'; }
-bool IsTokenChar(char c) {
-  return IsAlnum(c) || c == '+' || c == '/' || c == '=' || c == '.' || c == '_' || c == '~' || c == '-';
-}
+bool IsAlnum(char c) { return chars::Is(c, chars::kAlnum); }
+bool IsLower(char c) { return chars::Is(c, chars::kLower); }
+bool IsBlank(char c) { return chars::Is(c, chars::kBlank); }
+bool IsQuote(char c) { return chars::Is(c, chars::kQuote); }
+bool IsNameChar(char c) { return chars::Is(c, chars::kAlnum | chars::kNamePunct); }
+bool IsTokenChar(char c) { return chars::Is(c, chars::kAlnum | chars::kTokenPunct); }
 
 // Where an unquoted value that starts at i ends.
 std::size_t ValueEnd(std::string_view line, std::size_t i) {
-  static constexpr std::string_view kEnds = " \t;&,\"'[]{}";
-  while (i < line.size() && kEnds.find(line[i]) == npos) ++i;
+  while (i < line.size() && !chars::Is(line[i], chars::kValueEnd)) ++i;
   return i;
 }
 
@@ -110,7 +109,7 @@ void Assignments(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
-bool IsSchemeChar(char c) { return IsAlnum(c) || c == '+' || c == '-' || c == '.'; }
+bool IsSchemeChar(char c) { return chars::Is(c, chars::kAlnum | chars::kSchemePunct); }
 
 // A character of a user name in user info: an apostrophe between letters
 // (o'brien) too.
@@ -197,15 +196,7 @@ void UrlSecrets(std::string_view line, std::vector<TextRange>& out) {
 }
 
 // Where a user name may start: after these, or at the line's start ('\0').
-bool IsUserStart(char before) {
-  switch (before) {
-    case '\0': case ' ': case '\t': case '"': case '\'': case '=': case '(': case ',': case ';': case '[':
-    case '{': case '<':
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsUserStart(char before) { return before == '\0' || chars::Is(before, chars::kUserStart); }
 
 // user:password@host without a scheme, where a word starts: a proxy
 // address (jdoe:x@proxy:3128, "jdoe:x\\y@proxy", 'jdoe:x''y@proxy') or a
@@ -355,17 +346,47 @@ void NoteForms(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
-std::vector<TextRange> InLine(std::string_view line) {
+// What a line holds that the rules below need.
+struct LineFacts {
+  std::uint32_t classes = 0;  // the chars.h classes of its characters
+  // Its longest run of letters, digits and + / = _ - . : a base64 text and
+  // a token of a known shape are such runs.
+  std::size_t longest_run = 0;
+};
+
+// The end of the line that starts at pos (its first \r or \n, or the text's
+// end) and what the line holds, in one pass.
+std::size_t LineAt(std::string_view text, std::size_t pos, LineFacts& facts) {
+  constexpr std::uint32_t kRun = chars::kAlnum | chars::kBase64Punct | chars::kWordPunct | chars::kTokenPunct;
+  std::size_t run = 0;
+  for (; pos < text.size(); ++pos) {
+    const std::uint32_t c = chars::ClassesOf(text[pos]);
+    if ((c & chars::kLineEnd) != 0) break;
+    facts.classes |= c;
+    run = (c & kRun) != 0 ? run + 1 : 0;
+    facts.longest_run = std::max(facts.longest_run, run);
+  }
+  return pos;
+}
+
+// The shortest text that Base64Credentials and TokenShapes find.
+constexpr std::size_t kShortestBase64 = 8;
+constexpr std::size_t kShortestToken = 15;  // xoxb- and ten characters
+
+// Each rule runs only where the line holds the characters without which it
+// finds nothing: most lines of an entry cost no more than LineAt's pass.
+std::vector<TextRange> InLine(std::string_view line, const LineFacts& facts) {
+  const auto has = [&facts](std::uint32_t cls) { return (facts.classes & cls) != 0; };
   std::vector<TextRange> out;
-  Assignments(line, out);
-  UrlSecrets(line, out);
-  SchemelessUserInfo(line, out);
-  SlashUserInfo(line, out);
-  AuthorizationHeaders(line, out);
-  AuthSchemes(line, out);
-  NoteForms(line, out);
-  shapes::Base64Credentials(line, out);
-  shapes::TokenShapes(line, out);
+  if (has(chars::kEquals | chars::kColon)) Assignments(line, out);
+  if (has(chars::kColon) && has(chars::kSlash)) UrlSecrets(line, out);  // ://
+  if (has(chars::kColon) && has(chars::kAt)) SchemelessUserInfo(line, out);
+  if (has(chars::kSlash) && has(chars::kAt)) SlashUserInfo(line, out);
+  if (has(chars::kEquals | chars::kColon)) AuthorizationHeaders(line, out);
+  if (has(chars::kBLetter) && has(chars::kBlank)) AuthSchemes(line, out);
+  if (has(chars::kNoteMark)) NoteForms(line, out);
+  if (facts.longest_run >= kShortestBase64) shapes::Base64Credentials(line, out);
+  if (facts.longest_run >= kShortestToken) shapes::TokenShapes(line, out);
   return out;
 }
 
@@ -393,13 +414,20 @@ std::string PercentEncoded(std::string_view text, Keep keep) {
   return out;
 }
 
-bool IsUnreserved(char c) { return IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool IsUnreserved(char c) { return chars::Is(c, chars::kAlnum | chars::kUnreservedPunct); }
 
 // A name's character as the tables spell it: upper case, '-' read as '_'.
 char NameChar(char c) {
   if (c == '-') return '_';
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// The letters (as NameChar reads them) that start one of kSecretNameParts.
+constexpr std::array<bool, 256> kPartStarts = [] {
+  std::array<bool, 256> t{};
+  for (std::string_view part : kSecretNameParts) t[static_cast<unsigned char>(part[0])] = true;
+  return t;
+}();
 
 // Whether name, from at, reads as word (upper case, '_'): no copy of the
 // name, for this runs for every name in every text the log masks.
@@ -414,9 +442,11 @@ bool NameHasAt(std::string_view name, std::size_t at, std::string_view word) {
 }  // namespace
 
 bool IsSecretName(std::string_view name) {
-  for (std::string_view part : kSecretNameParts) {
-    for (std::size_t at = 0; at + part.size() <= name.size(); ++at) {
-      if (NameChar(name[at]) == part[0] && NameHasAt(name, at, part)) return true;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const char c = NameChar(name[at]);
+    if (!kPartStarts[static_cast<unsigned char>(c)]) continue;
+    for (std::string_view part : kSecretNameParts) {
+      if (part[0] == c && NameHasAt(name, at, part)) return true;
     }
   }
   for (std::string_view end : kSecretNameEnds) {
@@ -436,9 +466,9 @@ std::vector<TextRange> SecretsInText(std::string_view text) {
   shapes::JsonValues(text, out);
   std::size_t pos = 0;
   while (pos <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == npos) end = text.size();
-    for (auto [a, b] : InLine(text.substr(pos, end - pos))) out.emplace_back(pos + a, pos + b);
+    LineFacts facts;
+    const std::size_t end = LineAt(text, pos, facts);
+    for (auto [a, b] : InLine(text.substr(pos, end - pos), facts)) out.emplace_back(pos + a, pos + b);
     pos = end + 1;
   }
   return out;

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "nomadkit/console/json_string.h"
-
+#include "nomadkit/secrets/chars.h"
 #include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/sys/base64.h"
 #include "nomadkit/sys/utf8.h"
@@ -13,11 +13,11 @@
 namespace nomadkit::shapes {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsAlnum(char c) { return IsDigit(c) || IsUpper(c) || (c >= 'a' && c <= 'z'); }
-bool IsWordChar(char c) { return IsAlnum(c) || c == '_' || c == '-'; }
-bool IsBase64Char(char c) { return IsAlnum(c) || c == '+' || c == '/'; }
+bool IsDigit(char c) { return chars::Is(c, chars::kDigit); }
+bool IsUpper(char c) { return chars::Is(c, chars::kUpper); }
+bool IsAlnum(char c) { return chars::Is(c, chars::kAlnum); }
+bool IsWordChar(char c) { return chars::Is(c, chars::kAlnum | chars::kWordPunct); }
+bool IsBase64Char(char c) { return chars::Is(c, chars::kAlnum | chars::kBase64Punct); }
 
 // [from, to) split at line breaks, each piece without blanks at its ends.
 void ByLine(std::string_view text, std::size_t from, std::size_t to, std::vector<TextRange>& out) {
