@@ -88,6 +88,8 @@ class LogEvent {
 
  private:
   friend class EventLogger;
+  void sendMasked(std::string_view msg, bool rules);
+
   EventLogger* logger_ = nullptr;
   LogLevel level_ = LogLevel::kDebug;
   std::shared_ptr<const TextMask> mask_;  // the logger's secrets when the entry began

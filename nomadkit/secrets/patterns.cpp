@@ -4,7 +4,6 @@
 // the commands that set a secret, and the shapes of shapes.h; and the forms a
 // secret comes back in.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 
 #include "nomadkit/secrets/chars.h"
@@ -346,45 +345,64 @@ void NoteForms(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
+// A set of ASCII characters, as two words of bits.
+struct CharSet {
+  std::uint64_t bits[2] = {};
+
+  static constexpr CharSet Of(std::string_view cs) {
+    CharSet set;
+    for (char c : cs) set.bits[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+    return set;
+  }
+  // Whether the sets share a character.
+  constexpr bool Meets(const CharSet& other) const {
+    return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1])) != 0;
+  }
+};
+
 // What a line holds that the rules below need.
 struct LineFacts {
-  std::uint32_t classes = 0;  // the chars.h classes of its characters
-  // Its longest run of letters, digits and + / = _ - . : a base64 text and
-  // a token of a known shape are such runs.
+  CharSet ascii;  // its ASCII characters
+  // Its longest run of letters, digits and + / = _ - . ~: a base64 text
+  // and a token of a known shape are such runs.
   std::size_t longest_run = 0;
 };
 
 // The end of the line that starts at pos (its first \r or \n, or the text's
 // end) and what the line holds, in one pass.
 std::size_t LineAt(std::string_view text, std::size_t pos, LineFacts& facts) {
-  constexpr std::uint32_t kRun = chars::kAlnum | chars::kBase64Punct | chars::kWordPunct | chars::kTokenPunct;
+  constexpr unsigned kRun = chars::kAlnum | chars::kTokenPunct;
   std::size_t run = 0;
   for (; pos < text.size(); ++pos) {
-    const std::uint32_t c = chars::ClassesOf(text[pos]);
-    if ((c & chars::kLineEnd) != 0) break;
-    facts.classes |= c;
-    run = (c & kRun) != 0 ? run + 1 : 0;
+    const char c = text[pos];
+    if (c == '\n' || c == '\r') break;
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 128) facts.ascii.bits[u >> 6] |= std::uint64_t{1} << (u & 63);
+    run = chars::Is(c, kRun) ? run + 1 : 0;
     facts.longest_run = std::max(facts.longest_run, run);
   }
   return pos;
 }
 
-// The shortest text that Base64Credentials and TokenShapes find.
+// The shortest texts that Base64Credentials and TokenShapes find.
 constexpr std::size_t kShortestBase64 = 8;
 constexpr std::size_t kShortestToken = 15;  // xoxb- and ten characters
 
 // Each rule runs only where the line holds the characters without which it
 // finds nothing: most lines of an entry cost no more than LineAt's pass.
 std::vector<TextRange> InLine(std::string_view line, const LineFacts& facts) {
-  const auto has = [&facts](std::uint32_t cls) { return (facts.classes & cls) != 0; };
+  static constexpr CharSet kSeparators = CharSet::Of("=:"), kColon = CharSet::Of(":"), kSlash = CharSet::Of("/"),
+                          kAt = CharSet::Of("@"), kB = CharSet::Of("bB"), kBlanks = CharSet::Of(" \t"),
+                          kNotes = CharSet::Of("xX(-");  // setx, SetEnvironmentVariable(…, -p, --password
+  const CharSet& has = facts.ascii;
   std::vector<TextRange> out;
-  if (has(chars::kEquals | chars::kColon)) Assignments(line, out);
-  if (has(chars::kColon) && has(chars::kSlash)) UrlSecrets(line, out);  // ://
-  if (has(chars::kColon) && has(chars::kAt)) SchemelessUserInfo(line, out);
-  if (has(chars::kSlash) && has(chars::kAt)) SlashUserInfo(line, out);
-  if (has(chars::kEquals | chars::kColon)) AuthorizationHeaders(line, out);
-  if (has(chars::kBLetter) && has(chars::kBlank)) AuthSchemes(line, out);
-  if (has(chars::kNoteMark)) NoteForms(line, out);
+  if (has.Meets(kSeparators)) Assignments(line, out);
+  if (has.Meets(kColon) && has.Meets(kSlash)) UrlSecrets(line, out);  // ://
+  if (has.Meets(kColon) && has.Meets(kAt)) SchemelessUserInfo(line, out);
+  if (has.Meets(kSlash) && has.Meets(kAt)) SlashUserInfo(line, out);
+  if (has.Meets(kSeparators)) AuthorizationHeaders(line, out);
+  if (has.Meets(kB) && has.Meets(kBlanks)) AuthSchemes(line, out);
+  if (has.Meets(kNotes)) NoteForms(line, out);
   if (facts.longest_run >= kShortestBase64) shapes::Base64Credentials(line, out);
   if (facts.longest_run >= kShortestToken) shapes::TokenShapes(line, out);
   return out;
@@ -422,11 +440,12 @@ char NameChar(char c) {
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// The letters (as NameChar reads them) that start one of kSecretNameParts.
-constexpr std::array<bool, 256> kPartStarts = [] {
-  std::array<bool, 256> t{};
-  for (std::string_view part : kSecretNameParts) t[static_cast<unsigned char>(part[0])] = true;
-  return t;
+// The characters from A to _ (as NameChar reads them) that start one of
+// kSecretNameParts, as bits from A.
+constexpr std::uint32_t kPartStarts = [] {
+  std::uint32_t bits = 0;
+  for (std::string_view part : kSecretNameParts) bits |= std::uint32_t{1} << (part[0] - 'A');
+  return bits;
 }();
 
 // Whether name, from at, reads as word (upper case, '_'): no copy of the
@@ -444,7 +463,7 @@ bool NameHasAt(std::string_view name, std::size_t at, std::string_view word) {
 bool IsSecretName(std::string_view name) {
   for (std::size_t at = 0; at < name.size(); ++at) {
     const char c = NameChar(name[at]);
-    if (!kPartStarts[static_cast<unsigned char>(c)]) continue;
+    if (c < 'A' || c > '_' || ((kPartStarts >> (c - 'A')) & 1) == 0) continue;
     for (std::string_view part : kSecretNameParts) {
       if (part[0] == c && NameHasAt(name, at, part)) return true;
     }
