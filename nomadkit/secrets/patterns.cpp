@@ -355,7 +355,7 @@ struct CharSet {
     return set;
   }
   // Whether the sets share a character.
-  constexpr bool Meets(const CharSet& other) const {
+  [[gnu::always_inline]] constexpr bool Meets(const CharSet& other) const {
     return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1])) != 0;
   }
 };
@@ -468,8 +468,12 @@ bool IsSecretName(std::string_view name) {
       if (part[0] == c && NameHasAt(name, at, part)) return true;
     }
   }
+  if (name.empty()) return false;
+  const char last = NameChar(name.back());
   for (std::string_view end : kSecretNameEnds) {
-    if (end.size() <= name.size() && NameHasAt(name, name.size() - end.size(), end)) return true;
+    if (end.back() == last && end.size() <= name.size() && NameHasAt(name, name.size() - end.size(), end)) {
+      return true;
+    }
   }
   for (std::string_view whole : kSecretNames) {
     if (whole.size() == name.size() && NameHasAt(name, 0, whole)) return true;

@@ -103,31 +103,49 @@ bool Run(std::string_view line, std::size_t i, std::size_t min, bool (*ok)(char)
 
 // The end of a token of a known shape that starts at i; i when none does.
 std::size_t TokenAt(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return i;
   auto alnum = [](char c) { return IsAlnum(c); };
   auto word = [](char c) { return IsWordChar(c); };
   auto upper_digit = [](char c) { return IsUpper(c) || IsDigit(c); };
   std::string_view rest = s.substr(i);
   std::size_t end = i;
-  for (std::string_view p : {"ghp_", "gho_", "ghu_", "ghs_", "ghr_"}) {
-    if (rest.starts_with(p) && Run(s, i + p.size(), 20, alnum, end)) return end;
-  }
-  if (rest.starts_with("github_pat_") && Run(s, i + 11, 20, word, end)) return end;
-  if (rest.starts_with("glpat-") && Run(s, i + 6, 20, word, end)) return end;
-  constexpr std::string_view kSlackKinds = "abposr";
-  if (rest.size() > 5 && rest.starts_with("xox") && kSlackKinds.find(rest[3]) != std::string_view::npos &&
-      rest[4] == '-' && Run(s, i + 5, 10, word, end)) {
-    return end;
-  }
-  if ((rest.starts_with("AKIA") || rest.starts_with("ASIA")) && Run(s, i + 4, 16, upper_digit, end) &&
-      end == i + 20) {
-    return end;
-  }
-  if (rest.starts_with("AIza") && Run(s, i + 4, 35, word, end)) return end;
-  if (rest.starts_with("sk-") && Run(s, i + 3, 20, word, end)) return end;
-  if (rest.starts_with("eyJ") && Run(s, i + 3, 5, word, end) && end < s.size() && s[end] == '.' &&
-      s.substr(end + 1, 3) == "eyJ" && Run(s, end + 4, 5, word, end) && end < s.size() && s[end] == '.') {
-    Run(s, end + 1, 0, word, end);
-    return end;
+  // By the first letter, so that each word is compared with the shapes that
+  // start as it does.
+  switch (rest[0]) {
+    case 'g':
+      for (std::string_view p : {"ghp_", "gho_", "ghu_", "ghs_", "ghr_"}) {
+        if (rest.starts_with(p) && Run(s, i + p.size(), 20, alnum, end)) return end;
+      }
+      if (rest.starts_with("github_pat_") && Run(s, i + 11, 20, word, end)) return end;
+      if (rest.starts_with("glpat-") && Run(s, i + 6, 20, word, end)) return end;
+      break;
+    case 'x': {
+      constexpr std::string_view kSlackKinds = "abposr";
+      if (rest.size() > 5 && rest.starts_with("xox") && kSlackKinds.find(rest[3]) != std::string_view::npos &&
+          rest[4] == '-' && Run(s, i + 5, 10, word, end)) {
+        return end;
+      }
+      break;
+    }
+    case 'A':
+      if ((rest.starts_with("AKIA") || rest.starts_with("ASIA")) && Run(s, i + 4, 16, upper_digit, end) &&
+          end == i + 20) {
+        return end;
+      }
+      if (rest.starts_with("AIza") && Run(s, i + 4, 35, word, end)) return end;
+      break;
+    case 's':
+      if (rest.starts_with("sk-") && Run(s, i + 3, 20, word, end)) return end;
+      break;
+    case 'e':
+      if (rest.starts_with("eyJ") && Run(s, i + 3, 5, word, end) && end < s.size() && s[end] == '.' &&
+          s.substr(end + 1, 3) == "eyJ" && Run(s, end + 4, 5, word, end) && end < s.size() && s[end] == '.') {
+        Run(s, end + 1, 0, word, end);
+        return end;
+      }
+      break;
+    default:
+      break;
   }
   return i;
 }
@@ -231,7 +249,9 @@ void Base64Credentials(std::string_view line, std::vector<TextRange>& out) {
     std::size_t e = i;
     while (e < line.size() && IsBase64Char(line[e])) ++e;
     for (int pad = 0; pad < 2 && e < line.size() && line[e] == '='; ++pad) ++e;
-    if (DecodeCredential(line.substr(i, e - i), decoded)) out.emplace_back(i, e);
+    // DecodeCredential's first test, without the call for every word.
+    const bool sized = e - i >= 8 && (e - i) % 4 == 0;
+    if (sized && DecodeCredential(line.substr(i, e - i), decoded)) out.emplace_back(i, e);
     i = e;
   }
 }
