@@ -54,9 +54,10 @@ class TextMask {
   // The text with every occurrence and every part the rules find masked.
   std::string Apply(std::string_view text) const;
 
-  // The text with every occurrence masked, for a text that the rules have
-  // masked already: applied to their own output again, they would mask
-  // what they masked.
+  // The text with every occurrence masked, the rules not applied: for a
+  // text that has been through them already (the "Configuration:" entry),
+  // where a second pass would cost as much again to find what the first
+  // one masked.
   std::string ApplyWithoutRules(std::string_view text) const;
 
  private:
