@@ -35,7 +35,7 @@ void ByLine(std::string_view text, std::size_t from, std::size_t to, std::vector
 // -----BEGIN LABEL----- at i: the end of the marker and the label.
 bool PemMarker(std::string_view text, std::size_t i, std::string_view word, std::size_t& end,
                std::string_view& label) {
-  if (text.substr(i, 5 + word.size()) != std::string("-----") + std::string(word)) return false;
+  if (text.substr(i, 5) != "-----" || text.substr(i + 5, word.size()) != word) return false;
   std::size_t from = i + 5 + word.size();
   std::size_t close = text.find("-----", from);
   if (close == std::string_view::npos || close - from > 64) return false;
