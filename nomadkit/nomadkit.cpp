@@ -104,9 +104,10 @@ Result<std::shared_ptr<App>> NewWithCfg(std::string_view id, std::string_view na
     if (Error err = DecodeAppSection(*app->config, *appcfg)) return {nullptr, err};
   }
 
-  // A rendering failure leaves the entry empty.
+  // A rendering failure leaves the entry empty. The rendering has been
+  // through the logger's rules (SecretsInText) already.
   auto [rendered, yerr] = RenderConfigForLog(*app->config);
-  Log->begin(LogLevel::kInfo).sendf("Configuration:\n%s", yerr ? std::string() : rendered);
+  Log->begin(LogLevel::kInfo).sendRulesApplied("Configuration:\n" + (yerr ? std::string() : rendered));
 
   const Common& common = app->config->Common;
   app->AppPath = ResolveAppPath(app->RootPath, common.AppPath);

@@ -74,10 +74,14 @@ LogEvent& LogEvent::addField(std::string_view name, std::string_view value) {
   return *this;
 }
 
-void LogEvent::send(std::string_view msg) {
+void LogEvent::send(std::string_view msg) { sendMasked(msg, true); }
+
+void LogEvent::sendRulesApplied(std::string_view msg) { sendMasked(msg, false); }
+
+void LogEvent::sendMasked(std::string_view msg, bool rules) {
   if (!active()) return;
   if (mask_) {
-    logger_->complete(*this, mask_->Apply(msg));
+    logger_->complete(*this, rules ? mask_->Apply(msg) : mask_->ApplyWithoutRules(msg));
   } else {
     logger_->complete(*this, msg);
   }

@@ -67,6 +67,10 @@ class LogEvent {
 
   // Completes the entry. For a fatal entry this does not return.
   void send(std::string_view msg);
+  // Completes the entry with a message that the logger's rules (see
+  // setMaskRules) have masked already: only the texts added are masked in
+  // it (TextMask::ApplyWithoutRules).
+  void sendRulesApplied(std::string_view msg);
   // printf-style with "%s" placeholders only, each filled with the next text.
   template <class... Args>
   void sendf(std::string_view format, const Args&... args) {
@@ -84,6 +88,8 @@ class LogEvent {
 
  private:
   friend class EventLogger;
+  void sendMasked(std::string_view msg, bool rules);
+
   EventLogger* logger_ = nullptr;
   LogLevel level_ = LogLevel::kDebug;
   std::shared_ptr<const TextMask> mask_;  // the logger's secrets when the entry began

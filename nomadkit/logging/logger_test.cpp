@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -130,6 +131,33 @@ TEST_F(LoggerTest, SecretsAreMaskedAsOutputInAnotherCodePageReads) {
     logger.begin(LogLevel::kInfo).send("echo " + shown);
     EXPECT_EQ(journal_.back(), "write info {\"level\":\"info\",\"message\":\"echo xxxxx\"}\n") << cp;
   }
+}
+
+// Every "pin" and what follows it, as a rule finds a secret by what it is.
+std::vector<std::pair<std::size_t, std::size_t>> PinRule(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t at = text.find("pin "); at != std::string_view::npos; at = text.find("pin ", at + 1)) {
+    out.emplace_back(at + 4, std::min(text.size(), at + 8));
+  }
+  return out;
+}
+
+// A message that has been through the rules is masked for the secrets
+// added alone; its fields get the rules as every field does.
+TEST_F(LoggerTest, AMessageTheRulesMaskedAlreadyIsMaskedForTheSecretsAlone) {
+  EventLogger logger(writer_, LogLevel::kDebug, {});
+  logger.addSecret("Zq4ss");
+  logger.setMaskRules(&PinRule);
+  logger.begin(LogLevel::kInfo).addField("f", "pin 1234").sendRulesApplied("pin 5678 Zq4ss");
+  logger.begin(LogLevel::kInfo).send("pin 5678 Zq4ss");
+  EXPECT_EQ(journal_, (std::vector<std::string>{
+                          "write info {\"level\":\"info\",\"f\":\"pin xxxxx\",\"message\":\"pin 5678 xxxxx\"}\n",
+                          "write info {\"level\":\"info\",\"message\":\"pin xxxxx xxxxx\"}\n",
+                      }));
+  // A filtered entry costs nothing.
+  logger.reset(writer_, LogLevel::kWarn, {});
+  logger.begin(LogLevel::kInfo).sendRulesApplied("pin 5678");
+  EXPECT_EQ(journal_.size(), 2u);
 }
 
 TEST_F(LoggerTest, EmptyErrorAndEmptyMessageAddNoField) {

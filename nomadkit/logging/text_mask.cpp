@@ -51,7 +51,11 @@ void TextMask::Add(std::string_view secret) {
   }
 }
 
-std::string TextMask::Apply(std::string_view text) const {
+std::string TextMask::Apply(std::string_view text) const { return Mask(text, rules_); }
+
+std::string TextMask::ApplyWithoutRules(std::string_view text) const { return Mask(text, nullptr); }
+
+std::string TextMask::Mask(std::string_view text, Rules rules) const {
   if (std::find(whole_.begin(), whole_.end(), text) != whole_.end()) return std::string(kMaskedText);
   // Every occurrence of every text as a byte range; ranges that overlap or
   // touch are masked as one.
@@ -61,8 +65,8 @@ std::string TextMask::Apply(std::string_view text) const {
       hits.emplace_back(at, at + s.size());
     }
   }
-  if (rules_ != nullptr) {
-    for (const auto& r : rules_(text)) hits.push_back(r);
+  if (rules != nullptr) {
+    for (const auto& r : rules(text)) hits.push_back(r);
   }
   if (hits.empty()) return std::string(text);
   return MaskRanges(text, std::move(hits));

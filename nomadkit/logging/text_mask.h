@@ -54,7 +54,15 @@ class TextMask {
   // The text with every occurrence and every part the rules find masked.
   std::string Apply(std::string_view text) const;
 
+  // The text with every occurrence masked, the rules not applied: for a
+  // text that has been through them already (the "Configuration:" entry),
+  // where a second pass would cost as much again to find what the first
+  // one masked.
+  std::string ApplyWithoutRules(std::string_view text) const;
+
  private:
+  std::string Mask(std::string_view text, Rules rules) const;
+
   Rules rules_ = nullptr;
   std::vector<std::string> anywhere_;  // longest first
   std::vector<std::string> whole_;

@@ -47,6 +47,27 @@ TEST(TextMaskTest, SelfOverlappingOccurrences) {
   EXPECT_EQ(mask.Apply("aaaaaa"), "xxxxx");
 }
 
+std::vector<std::pair<std::size_t, std::size_t>> DigitsRule(std::string_view text) {
+  std::vector<std::pair<std::size_t, std::size_t>> out;
+  for (std::size_t i = text.find_first_of("0123456789"); i != std::string_view::npos;
+       i = text.find_first_of("0123456789", i + 1)) {
+    out.emplace_back(i, i + 1);
+  }
+  return out;
+}
+
+// A text the rules have masked already is masked for the texts added alone.
+TEST(TextMaskTest, RulesAppliedOnceOnly) {
+  TextMask mask;
+  mask.Add("hunter2");
+  mask.Add("pw");
+  mask.SetRules(&DigitsRule);
+  EXPECT_EQ(mask.Apply("pin 1234 hunter2"), "pin xxxxx xxxxx");
+  EXPECT_EQ(mask.ApplyWithoutRules("pin 1234 hunter2"), "pin 1234 xxxxx");
+  EXPECT_EQ(mask.ApplyWithoutRules("pw"), "xxxxx");
+  EXPECT_EQ(mask.ApplyWithoutRules("pin 1234"), "pin 1234");
+}
+
 // Ranges that overlap or touch are one xxxxx; ranges apart stay apart, and
 // ranges past the text's end are cut to it.
 TEST(TextMaskTest, MaskRanges) {

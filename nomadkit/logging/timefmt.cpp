@@ -1,7 +1,7 @@
 #include "nomadkit/logging/timefmt.h"
 
 #include <chrono>
-#include <cstdio>
+#include <cstring>
 
 namespace nomadkit::logging {
 
@@ -19,6 +19,47 @@ bool Digits(std::string_view s, std::size_t pos, std::size_t n, int* value) {
   *value = v;
   return true;
 }
+
+// Writes v in decimal at p, zeros after a minus sign up to width
+// characters, as printf's %0<width>lld does; returns the end. Every log
+// entry and line writes a time, and snprintf costs more than the rest of
+// the entry.
+char* PutPadded(char* p, long long v, int width) {
+  char digits[24];
+  int n = 0;
+  unsigned long long u = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  do {
+    digits[n++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u != 0);
+  if (v < 0) {
+    *p++ = '-';
+    --width;
+  }
+  for (int len = n; len < width; ++len) *p++ = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+// Writes "hh:mm:ss" at p; returns the end.
+char* PutClock(char* p, const CivilTime& c) {
+  p = PutPadded(p, c.hour, 2);
+  *p++ = ':';
+  p = PutPadded(p, c.minute, 2);
+  *p++ = ':';
+  return PutPadded(p, c.second, 2);
+}
+
+// Writes an offset as sign, hours, sep and minutes ("+02:00", "-0330").
+char* PutOffset(char* p, int offset_seconds, const char* sep) {
+  *p++ = offset_seconds < 0 ? '-' : '+';
+  const int minutes = (offset_seconds < 0 ? -offset_seconds : offset_seconds) / 60;
+  p = PutPadded(p, minutes / 60, 2);
+  while (*sep != '\0') *p++ = *sep++;
+  return PutPadded(p, minutes % 60, 2);
+}
+
+std::string Text(const char* buf, const char* end) { return std::string(buf, static_cast<std::size_t>(end - buf)); }
 
 constexpr const char* kWeekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -43,28 +84,26 @@ CivilTime CivilFromUnix(std::int64_t unix_seconds) {
 }
 
 std::string OffsetZoneName(int offset_seconds) {
-  const char sign = offset_seconds < 0 ? '-' : '+';
-  const int minutes = (offset_seconds < 0 ? -offset_seconds : offset_seconds) / 60;
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%c%02d%02d", sign, minutes / 60, minutes % 60);
-  return buf;
+  char buf[32];
+  return Text(buf, PutOffset(buf, offset_seconds, ""));
 }
 
 std::string FormatRfc3339(std::int64_t unix_seconds, int offset_seconds) {
   const CivilTime c = CivilFromUnix(unix_seconds + offset_seconds);
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02d-%02dT%02d:%02d:%02d",
-                        static_cast<long long>(c.year), c.month, c.day, c.hour, c.minute, c.second);
-  std::string out(buf, static_cast<std::size_t>(n));
+  char* p = PutPadded(buf, static_cast<long long>(c.year), 4);
+  *p++ = '-';
+  p = PutPadded(p, c.month, 2);
+  *p++ = '-';
+  p = PutPadded(p, c.day, 2);
+  *p++ = 'T';
+  p = PutClock(p, c);
   if (offset_seconds == 0) {
-    out += 'Z';
+    *p++ = 'Z';
   } else {
-    std::string zone = OffsetZoneName(offset_seconds);  // "+hhmm"
-    out += zone.substr(0, 3);
-    out += ':';
-    out += zone.substr(3);
+    p = PutOffset(p, offset_seconds, ":");
   }
-  return out;
+  return Text(buf, p);
 }
 
 bool ParseRfc3339(std::string_view s, ParsedTime* out) {
@@ -110,11 +149,20 @@ bool ParseRfc3339(std::string_view s, ParsedTime* out) {
 }
 
 std::string FormatRfc1123(const CivilTime& c, std::string_view zone) {
+  // "Tue, 14 ", "May ", the year, " 09:41:07 ", the zone.
   char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%s, %02d %s %04lld %02d:%02d:%02d ", kWeekdays[c.weekday],
-                        c.day, kMonths[c.month - 1], static_cast<long long>(c.year), c.hour,
-                        c.minute, c.second);
-  std::string out(buf, static_cast<std::size_t>(n));
+  std::memcpy(buf, kWeekdays[c.weekday], 3);
+  buf[3] = ',';
+  buf[4] = ' ';
+  char* p = PutPadded(buf + 5, c.day, 2);
+  *p++ = ' ';
+  std::memcpy(p, kMonths[c.month - 1], 3);
+  p[3] = ' ';
+  p = PutPadded(p + 4, static_cast<long long>(c.year), 4);
+  *p++ = ' ';
+  p = PutClock(p, c);
+  *p++ = ' ';
+  std::string out = Text(buf, p);
   out += zone;
   return out;
 }

@@ -19,6 +19,10 @@ TEST(TimeFormat, Rfc3339InTheGivenOffset) {
       {kExample, 20700, "2019-05-14T13:26:07+05:45"},
       {0, -3600, "1969-12-31T23:00:00-01:00"},
       {951782400, 0, "2000-02-29T00:00:00Z"},
+      // Years of other widths, as printf's %04lld writes them.
+      {-59042995200, 0, "0099-01-01T00:00:00Z"},
+      {-62198755200, 0, "-001-01-01T00:00:00Z"},
+      {253402300800, 0, "10000-01-01T00:00:00Z"},
   };
   for (const auto& c : cases) EXPECT_EQ(FormatRfc3339(c.unix, c.offset), c.want);
 }
@@ -38,6 +42,8 @@ TEST(TimeFormat, ParsedTimeKeepsItsWallClockAndOffset) {
 
   ASSERT_TRUE(ParseRfc3339("2024-02-29T23:59:59-08:00", &t));
   EXPECT_EQ(FormatRfc1123(t.wall, "-0800"), "Thu, 29 Feb 2024 23:59:59 -0800");
+
+  EXPECT_EQ(FormatRfc1123(CivilFromUnix(-59042995200), "UTC"), "Thu, 01 Jan 0099 00:00:00 UTC");
 }
 
 TEST(TimeFormat, MalformedTimesAreRejected) {

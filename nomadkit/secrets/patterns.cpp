@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "nomadkit/secrets/chars.h"
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/secrets/shapes.h"
 #include "nomadkit/sys/ascii_case.h"
@@ -16,19 +17,16 @@ namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsQuote(char c) { return c == '"' || c == '\''; }
-bool IsNameChar(char c) { return IsAlnum(c) || c == '_' || c == '.' || c == '-' || c == '$'; }
-bool IsTokenChar(char c) {
-  return IsAlnum(c) || c == '+' || c == '/' || c == '=' || c == '.' || c == '_' || c == '~' || c == '-';
-}
+bool IsAlnum(char c) { return chars::Is(c, chars::kAlnum); }
+bool IsLower(char c) { return chars::Is(c, chars::kLower); }
+bool IsBlank(char c) { return chars::Is(c, chars::kBlank); }
+bool IsQuote(char c) { return chars::Is(c, chars::kQuote); }
+bool IsNameChar(char c) { return chars::Is(c, chars::kAlnum | chars::kNamePunct); }
+bool IsTokenChar(char c) { return chars::Is(c, chars::kAlnum | chars::kTokenPunct); }
 
 // Where an unquoted value that starts at i ends.
 std::size_t ValueEnd(std::string_view line, std::size_t i) {
-  static constexpr std::string_view kEnds = " \t;&,\"'[]{}";
-  while (i < line.size() && kEnds.find(line[i]) == npos) ++i;
+  while (i < line.size() && !chars::Is(line[i], chars::kValueEnd)) ++i;
   return i;
 }
 
@@ -110,7 +108,7 @@ void Assignments(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
-bool IsSchemeChar(char c) { return IsAlnum(c) || c == '+' || c == '-' || c == '.'; }
+bool IsSchemeChar(char c) { return chars::Is(c, chars::kAlnum | chars::kSchemePunct); }
 
 // A character of a user name in user info: an apostrophe between letters
 // (o'brien) too.
@@ -197,15 +195,7 @@ void UrlSecrets(std::string_view line, std::vector<TextRange>& out) {
 }
 
 // Where a user name may start: after these, or at the line's start ('\0').
-bool IsUserStart(char before) {
-  switch (before) {
-    case '\0': case ' ': case '\t': case '"': case '\'': case '=': case '(': case ',': case ';': case '[':
-    case '{': case '<':
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsUserStart(char before) { return before == '\0' || chars::Is(before, chars::kUserStart); }
 
 // user:password@host without a scheme, where a word starts: a proxy
 // address (jdoe:x@proxy:3128, "jdoe:x\\y@proxy", 'jdoe:x''y@proxy') or a
@@ -355,17 +345,66 @@ void NoteForms(std::string_view line, std::vector<TextRange>& out) {
   }
 }
 
-std::vector<TextRange> InLine(std::string_view line) {
+// A set of ASCII characters, as two words of bits.
+struct CharSet {
+  std::uint64_t bits[2] = {};
+
+  static constexpr CharSet Of(std::string_view cs) {
+    CharSet set;
+    for (char c : cs) set.bits[static_cast<unsigned char>(c) >> 6] |= std::uint64_t{1} << (c & 63);
+    return set;
+  }
+  // Whether the sets share a character.
+  [[gnu::always_inline]] constexpr bool Meets(const CharSet& other) const {
+    return ((bits[0] & other.bits[0]) | (bits[1] & other.bits[1])) != 0;
+  }
+};
+
+// What a line holds that the rules below need.
+struct LineFacts {
+  CharSet ascii;  // its ASCII characters
+  // Its longest run of letters, digits and + / = _ - . ~: a base64 text
+  // and a token of a known shape are such runs.
+  std::size_t longest_run = 0;
+};
+
+// The end of the line that starts at pos (its first \r or \n, or the text's
+// end) and what the line holds, in one pass.
+std::size_t LineAt(std::string_view text, std::size_t pos, LineFacts& facts) {
+  constexpr unsigned kRun = chars::kAlnum | chars::kTokenPunct;
+  std::size_t run = 0;
+  for (; pos < text.size(); ++pos) {
+    const char c = text[pos];
+    if (c == '\n' || c == '\r') break;
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 128) facts.ascii.bits[u >> 6] |= std::uint64_t{1} << (u & 63);
+    run = chars::Is(c, kRun) ? run + 1 : 0;
+    facts.longest_run = std::max(facts.longest_run, run);
+  }
+  return pos;
+}
+
+// The shortest texts that Base64Credentials and TokenShapes find.
+constexpr std::size_t kShortestBase64 = 8;
+constexpr std::size_t kShortestToken = 15;  // xoxb- and ten characters
+
+// Each rule runs only where the line holds the characters without which it
+// finds nothing: most lines of an entry cost no more than LineAt's pass.
+std::vector<TextRange> InLine(std::string_view line, const LineFacts& facts) {
+  static constexpr CharSet kSeparators = CharSet::Of("=:"), kColon = CharSet::Of(":"), kSlash = CharSet::Of("/"),
+                          kAt = CharSet::Of("@"), kB = CharSet::Of("bB"), kBlanks = CharSet::Of(" \t"),
+                          kNotes = CharSet::Of("xX(-");  // setx, SetEnvironmentVariable(…, -p, --password
+  const CharSet& has = facts.ascii;
   std::vector<TextRange> out;
-  Assignments(line, out);
-  UrlSecrets(line, out);
-  SchemelessUserInfo(line, out);
-  SlashUserInfo(line, out);
-  AuthorizationHeaders(line, out);
-  AuthSchemes(line, out);
-  NoteForms(line, out);
-  shapes::Base64Credentials(line, out);
-  shapes::TokenShapes(line, out);
+  if (has.Meets(kSeparators)) Assignments(line, out);
+  if (has.Meets(kColon) && has.Meets(kSlash)) UrlSecrets(line, out);  // ://
+  if (has.Meets(kColon) && has.Meets(kAt)) SchemelessUserInfo(line, out);
+  if (has.Meets(kSlash) && has.Meets(kAt)) SlashUserInfo(line, out);
+  if (has.Meets(kSeparators)) AuthorizationHeaders(line, out);
+  if (has.Meets(kB) && has.Meets(kBlanks)) AuthSchemes(line, out);
+  if (has.Meets(kNotes)) NoteForms(line, out);
+  if (facts.longest_run >= kShortestBase64) shapes::Base64Credentials(line, out);
+  if (facts.longest_run >= kShortestToken) shapes::TokenShapes(line, out);
   return out;
 }
 
@@ -393,13 +432,21 @@ std::string PercentEncoded(std::string_view text, Keep keep) {
   return out;
 }
 
-bool IsUnreserved(char c) { return IsAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool IsUnreserved(char c) { return chars::Is(c, chars::kAlnum | chars::kUnreservedPunct); }
 
 // A name's character as the tables spell it: upper case, '-' read as '_'.
 char NameChar(char c) {
   if (c == '-') return '_';
   return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
+
+// The characters from A to _ (as NameChar reads them) that start one of
+// kSecretNameParts, as bits from A.
+constexpr std::uint32_t kPartStarts = [] {
+  std::uint32_t bits = 0;
+  for (std::string_view part : kSecretNameParts) bits |= std::uint32_t{1} << (part[0] - 'A');
+  return bits;
+}();
 
 // Whether name, from at, reads as word (upper case, '_'): no copy of the
 // name, for this runs for every name in every text the log masks.
@@ -414,13 +461,19 @@ bool NameHasAt(std::string_view name, std::size_t at, std::string_view word) {
 }  // namespace
 
 bool IsSecretName(std::string_view name) {
-  for (std::string_view part : kSecretNameParts) {
-    for (std::size_t at = 0; at + part.size() <= name.size(); ++at) {
-      if (NameChar(name[at]) == part[0] && NameHasAt(name, at, part)) return true;
+  for (std::size_t at = 0; at < name.size(); ++at) {
+    const char c = NameChar(name[at]);
+    if (c < 'A' || c > '_' || ((kPartStarts >> (c - 'A')) & 1) == 0) continue;
+    for (std::string_view part : kSecretNameParts) {
+      if (part[0] == c && NameHasAt(name, at, part)) return true;
     }
   }
+  if (name.empty()) return false;
+  const char last = NameChar(name.back());
   for (std::string_view end : kSecretNameEnds) {
-    if (end.size() <= name.size() && NameHasAt(name, name.size() - end.size(), end)) return true;
+    if (end.back() == last && end.size() <= name.size() && NameHasAt(name, name.size() - end.size(), end)) {
+      return true;
+    }
   }
   for (std::string_view whole : kSecretNames) {
     if (whole.size() == name.size() && NameHasAt(name, 0, whole)) return true;
@@ -436,9 +489,9 @@ std::vector<TextRange> SecretsInText(std::string_view text) {
   shapes::JsonValues(text, out);
   std::size_t pos = 0;
   while (pos <= text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    if (end == npos) end = text.size();
-    for (auto [a, b] : InLine(text.substr(pos, end - pos))) out.emplace_back(pos + a, pos + b);
+    LineFacts facts;
+    const std::size_t end = LineAt(text, pos, facts);
+    for (auto [a, b] : InLine(text.substr(pos, end - pos), facts)) out.emplace_back(pos + a, pos + b);
     pos = end + 1;
   }
   return out;

@@ -395,6 +395,24 @@ TEST(SecretsTest, ConfigurationEntry) {
   EXPECT_EQ(RenderConfigForLog(cfg).value, RenderConfig(cfg).value);
 }
 
+// The log writes the "Configuration:" entry without applying SecretsInText
+// again: it finds nothing more in the entry than what it masked.
+TEST(SecretsTest, ConfigurationEntryIsAsSecretsInTextLeavesIt) {
+  const char* const files[] = {
+      "common:\n  env:\n    DOCKER_PASSWORD: hunter2\n    HTTP_PROXY: http://jdoe:pr0xy@proxy:3128\n",
+      "common:\n  env:\n    NOTE: 'Authorization: Bearer abcdefgh12345678'\n"
+      "    CONN: Server=db;Uid=sa;Pwd=Zq4ss;\n    AUTH: 'YTpiY2Q= and ghp_0123456789abcdefghij0123'\n",
+      "common:\n  args: [--password, Zq4ss, 'u:pw@host', scott/tiger@db]\n"
+      "  env:\n    CFG: '{\"auths\": {\"r\": {\"auth\": \"dXNlcjpacTRzcw==\"}}}'\n",
+      "common:\n  env:\n    KEY: |\n      -----BEGIN PRIVATE KEY-----\n      MIIEvQ\n      -----END PRIVATE KEY-----\n",
+  };
+  for (const char* file : files) {
+    const std::string entry = Rendered(file);
+    EXPECT_NE(entry.find(kMasked), std::string::npos) << entry;
+    EXPECT_EQ(MaskSecretsInText(entry), entry) << file;
+  }
+}
+
 // A file the parser cannot read: what it read before the error is masked as
 // in a good file; from the line where it stopped, entries are found by line.
 TEST(SecretsTest, FileThatCannotBeRead) {
@@ -551,6 +569,37 @@ TEST(SecretsTest, SecretsInText) {
       {"TOKEN: |-", "TOKEN: |-"},
   };
   for (const auto& c : cases) EXPECT_EQ(logging::MaskRanges(c.in, SecretsInText(c.in)), c.out) << c.in;
+}
+
+// Each rule looks only at the lines that hold the characters it needs (a
+// colon, an @, a blank, …) and runs long enough for what it finds: with no
+// more than that, each one still finds its secret, line by line whatever
+// ends the line.
+TEST(SecretsTest, EachRuleWithNoMoreThanItNeeds) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } const cases[] = {
+      {"PASSWORD=1", "PASSWORD=xxxxx"},
+      {"Authorization= token abc", "Authorization= token xxxxx"},
+      {"https://u:p@h", "https://u:xxxxx@h"},
+      {"u:p@h", "u:xxxxx@h"},
+      {"scott/tiger@db", "scott/xxxxx@db"},
+      {"Bearer 12345678", "Bearer xxxxx"},
+      {"setx API_KEY v", "setx API_KEY xxxxx"},
+      {"SetEnvironmentVariable(\"API_KEY\", \"v\")", "SetEnvironmentVariable(\"API_KEY\", \"xxxxx\")"},
+      {"docker login -p v", "docker login -p xxxxx"},
+      {"a YTpiY2Q= b", "a xxxxx b"},  // base64 of a:bcd, eight characters with its padding
+      {"xoxb-0123456789", "xxxxx"},   // the shortest token shape
+      {"xoxb-012345678", "xoxb-012345678"},
+      {"eyJabcde.eyJabcde.", "xxxxx"},
+      {"a\r\nPASSWORD=1\rb\nu:p@h", "a\r\nPASSWORD=xxxxx\rb\nu:xxxxx@h"},
+      // What a rule needs on another line does not count.
+      {"u:p\n@h", "u:p\n@h"},
+      {"scott/tiger\r\n@db", "scott/tiger\r\n@db"},
+      {"Bearer\n12345678", "Bearer\n12345678"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MaskSecretsInText(c.in), c.out) << c.in;
 }
 
 TEST(SecretsTest, FormsOfASecret) {

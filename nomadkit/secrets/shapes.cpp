@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "nomadkit/console/json_string.h"
-
+#include "nomadkit/secrets/chars.h"
 #include "nomadkit/sys/ascii_case.h"
 #include "nomadkit/sys/base64.h"
 #include "nomadkit/sys/utf8.h"
@@ -13,11 +13,11 @@
 namespace nomadkit::shapes {
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsAlnum(char c) { return IsDigit(c) || IsUpper(c) || (c >= 'a' && c <= 'z'); }
-bool IsWordChar(char c) { return IsAlnum(c) || c == '_' || c == '-'; }
-bool IsBase64Char(char c) { return IsAlnum(c) || c == '+' || c == '/'; }
+bool IsDigit(char c) { return chars::Is(c, chars::kDigit); }
+bool IsUpper(char c) { return chars::Is(c, chars::kUpper); }
+bool IsAlnum(char c) { return chars::Is(c, chars::kAlnum); }
+bool IsWordChar(char c) { return chars::Is(c, chars::kAlnum | chars::kWordPunct); }
+bool IsBase64Char(char c) { return chars::Is(c, chars::kAlnum | chars::kBase64Punct); }
 
 // [from, to) split at line breaks, each piece without blanks at its ends.
 void ByLine(std::string_view text, std::size_t from, std::size_t to, std::vector<TextRange>& out) {
@@ -35,7 +35,7 @@ void ByLine(std::string_view text, std::size_t from, std::size_t to, std::vector
 // -----BEGIN LABEL----- at i: the end of the marker and the label.
 bool PemMarker(std::string_view text, std::size_t i, std::string_view word, std::size_t& end,
                std::string_view& label) {
-  if (text.substr(i, 5 + word.size()) != std::string("-----") + std::string(word)) return false;
+  if (text.substr(i, 5) != "-----" || text.substr(i + 5, word.size()) != word) return false;
   std::size_t from = i + 5 + word.size();
   std::size_t close = text.find("-----", from);
   if (close == std::string_view::npos || close - from > 64) return false;
@@ -103,31 +103,49 @@ bool Run(std::string_view line, std::size_t i, std::size_t min, bool (*ok)(char)
 
 // The end of a token of a known shape that starts at i; i when none does.
 std::size_t TokenAt(std::string_view s, std::size_t i) {
+  if (i >= s.size()) return i;
   auto alnum = [](char c) { return IsAlnum(c); };
   auto word = [](char c) { return IsWordChar(c); };
   auto upper_digit = [](char c) { return IsUpper(c) || IsDigit(c); };
   std::string_view rest = s.substr(i);
   std::size_t end = i;
-  for (std::string_view p : {"ghp_", "gho_", "ghu_", "ghs_", "ghr_"}) {
-    if (rest.starts_with(p) && Run(s, i + p.size(), 20, alnum, end)) return end;
-  }
-  if (rest.starts_with("github_pat_") && Run(s, i + 11, 20, word, end)) return end;
-  if (rest.starts_with("glpat-") && Run(s, i + 6, 20, word, end)) return end;
-  constexpr std::string_view kSlackKinds = "abposr";
-  if (rest.size() > 5 && rest.starts_with("xox") && kSlackKinds.find(rest[3]) != std::string_view::npos &&
-      rest[4] == '-' && Run(s, i + 5, 10, word, end)) {
-    return end;
-  }
-  if ((rest.starts_with("AKIA") || rest.starts_with("ASIA")) && Run(s, i + 4, 16, upper_digit, end) &&
-      end == i + 20) {
-    return end;
-  }
-  if (rest.starts_with("AIza") && Run(s, i + 4, 35, word, end)) return end;
-  if (rest.starts_with("sk-") && Run(s, i + 3, 20, word, end)) return end;
-  if (rest.starts_with("eyJ") && Run(s, i + 3, 5, word, end) && end < s.size() && s[end] == '.' &&
-      s.substr(end + 1, 3) == "eyJ" && Run(s, end + 4, 5, word, end) && end < s.size() && s[end] == '.') {
-    Run(s, end + 1, 0, word, end);
-    return end;
+  // By the first letter, so that each word is compared with the shapes that
+  // start as it does.
+  switch (rest[0]) {
+    case 'g':
+      for (std::string_view p : {"ghp_", "gho_", "ghu_", "ghs_", "ghr_"}) {
+        if (rest.starts_with(p) && Run(s, i + p.size(), 20, alnum, end)) return end;
+      }
+      if (rest.starts_with("github_pat_") && Run(s, i + 11, 20, word, end)) return end;
+      if (rest.starts_with("glpat-") && Run(s, i + 6, 20, word, end)) return end;
+      break;
+    case 'x': {
+      constexpr std::string_view kSlackKinds = "abposr";
+      if (rest.size() > 5 && rest.starts_with("xox") && kSlackKinds.find(rest[3]) != std::string_view::npos &&
+          rest[4] == '-' && Run(s, i + 5, 10, word, end)) {
+        return end;
+      }
+      break;
+    }
+    case 'A':
+      if ((rest.starts_with("AKIA") || rest.starts_with("ASIA")) && Run(s, i + 4, 16, upper_digit, end) &&
+          end == i + 20) {
+        return end;
+      }
+      if (rest.starts_with("AIza") && Run(s, i + 4, 35, word, end)) return end;
+      break;
+    case 's':
+      if (rest.starts_with("sk-") && Run(s, i + 3, 20, word, end)) return end;
+      break;
+    case 'e':
+      if (rest.starts_with("eyJ") && Run(s, i + 3, 5, word, end) && end < s.size() && s[end] == '.' &&
+          s.substr(end + 1, 3) == "eyJ" && Run(s, end + 4, 5, word, end) && end < s.size() && s[end] == '.') {
+        Run(s, end + 1, 0, word, end);
+        return end;
+      }
+      break;
+    default:
+      break;
   }
   return i;
 }
@@ -231,7 +249,9 @@ void Base64Credentials(std::string_view line, std::vector<TextRange>& out) {
     std::size_t e = i;
     while (e < line.size() && IsBase64Char(line[e])) ++e;
     for (int pad = 0; pad < 2 && e < line.size() && line[e] == '='; ++pad) ++e;
-    if (DecodeCredential(line.substr(i, e - i), decoded)) out.emplace_back(i, e);
+    // DecodeCredential's first test, without the call for every word.
+    const bool sized = e - i >= 8 && (e - i) % 4 == 0;
+    if (sized && DecodeCredential(line.substr(i, e - i), decoded)) out.emplace_back(i, e);
     i = e;
   }
 }
