@@ -1,10 +1,11 @@
 // The classes of ASCII characters that the secret rules (patterns.cpp,
-// shapes.cpp) test: one table lookup each, small enough to stand inline in a
+// shapes.cpp, in_file.cpp) test, and where their lines end: one table lookup each, small enough to stand inline in a
 // build optimised for size, for the rules look at every character of every
 // entry the log writes. Bytes from 0x80 up are in no class.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -50,5 +51,16 @@ inline constexpr std::array<std::uint16_t, 256> kClasses = [] {
 
 // Whether c is in one of the classes of cls.
 constexpr bool Is(char c, unsigned cls) { return (kClasses[static_cast<unsigned char>(c)] & cls) != 0; }
+
+// The length of the line break at i, 0 where none starts: lines end where
+// YAML's do, at CR and LF, and at NEL, LS and PS in UTF-8. A mask that ran
+// over one of these would join two lines of a file.
+constexpr std::size_t BreakAt(std::string_view text, std::size_t i) {
+  const char c = text[i];
+  if (c == '\n' || c == '\r') return 1;
+  if (c == '\xC2') return text.substr(i, 2) == "\xC2\x85" ? 2 : 0;
+  if (c == '\xE2') return text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9" ? 3 : 0;
+  return 0;
+}
 
 }  // namespace nomadkit::chars

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "nomadkit/secrets/chars.h"
 #include "nomadkit/secrets/secrets.h"
 #include "nomadkit/secrets/shapes.h"
 #include "nomadkit/yaml/resolve.h"
@@ -21,13 +22,7 @@ bool IsAnchorChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
 }
 
-// Lines end where YAML's do: at CR, LF, and NEL, LS and PS in UTF-8.
-std::size_t BreakAt(std::string_view text, std::size_t i) {
-  if (IsBreak(text[i])) return 1;
-  if (text.substr(i, 2) == "\xC2\x85") return 2;
-  if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") return 3;
-  return 0;
-}
+using chars::BreakAt;
 
 std::size_t LineStart(std::string_view text, std::size_t i) {
   while (i > 0 && !IsBreak(text[i - 1])) --i;

@@ -368,14 +368,14 @@ struct LineFacts {
   std::size_t longest_run = 0;
 };
 
-// The end of the line that starts at pos (its first \r or \n, or the text's
-// end) and what the line holds, in one pass.
+// The end of the line that starts at pos (its first line break, or the
+// text's end) and what the line holds, in one pass.
 std::size_t LineAt(std::string_view text, std::size_t pos, LineFacts& facts) {
   constexpr unsigned kRun = chars::kAlnum | chars::kTokenPunct;
   std::size_t run = 0;
   for (; pos < text.size(); ++pos) {
     const char c = text[pos];
-    if (c == '\n' || c == '\r') break;
+    if (chars::BreakAt(text, pos) != 0) break;
     const auto u = static_cast<unsigned char>(c);
     if (u < 128) facts.ascii.bits[u >> 6] |= std::uint64_t{1} << (u & 63);
     run = chars::Is(c, kRun) ? run + 1 : 0;
@@ -492,7 +492,7 @@ std::vector<TextRange> SecretsInText(std::string_view text) {
     LineFacts facts;
     const std::size_t end = LineAt(text, pos, facts);
     for (auto [a, b] : InLine(text.substr(pos, end - pos), facts)) out.emplace_back(pos + a, pos + b);
-    pos = end + 1;
+    pos = end < text.size() ? end + chars::BreakAt(text, end) : end + 1;
   }
   return out;
 }

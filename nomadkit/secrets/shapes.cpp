@@ -1,5 +1,6 @@
 #include "nomadkit/secrets/shapes.h"
 
+#include <algorithm>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -23,12 +24,13 @@ bool IsBase64Char(char c) { return chars::Is(c, chars::kAlnum | chars::kBase64Pu
 void ByLine(std::string_view text, std::size_t from, std::size_t to, std::vector<TextRange>& out) {
   while (from < to) {
     std::size_t end = from;
-    while (end < to && text[end] != '\n' && text[end] != '\r') ++end;
+    std::size_t brk = 0;
+    while (end < to && (brk = chars::BreakAt(text, end)) == 0) ++end;
     std::size_t a = from, b = end;
     while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
     while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
     if (a < b) out.emplace_back(a, b);
-    from = end + 1;
+    from = end + std::max<std::size_t>(brk, 1);
   }
 }
 
