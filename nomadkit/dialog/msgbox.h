@@ -20,7 +20,7 @@ inline constexpr std::uint32_t MsgBoxIconError = 0x10;  // MB_ICONERROR
 // name at the time of the call, both DLLs loaded from the system folder only.
 // The box is drawn with Common Controls 6 (themed) where the module this code
 // is linked into carries a manifest that depends on them as its RT_MANIFEST
-// resource 3 (ISOLATIONAWARE_NOSTATICIMPORT_MANIFEST_RESOURCE_ID), which is
+// resource NK_COMMON_CONTROLS_MANIFEST (common_controls_manifest.h), which is
 // active while the box is up; elsewhere as the process's own manifest has it.
 // Where no one can see a box (elsewhere than Windows, or on a window station
 // that is not visible: a service, a task run whether the user is logged on or

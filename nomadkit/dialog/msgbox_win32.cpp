@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "nomadkit/dialog/common_controls_manifest.h"
 #include "nomadkit/dialog/msgbox_error.h"
 #include "nomadkit/dialog/msgbox.h"
 #include "nomadkit/console/writer.h"
@@ -32,9 +33,8 @@ bool Seen(HMODULE user32) {
 
 // Common Controls 6 for the boxes this thread shows while it lives: the
 // activation context of the Common Controls manifest of the module this code
-// is linked into (its RT_MANIFEST resource
-// ISOLATIONAWARE_NOSTATICIMPORT_MANIFEST_RESOURCE_ID, which the loader never
-// reads), active from construction to destruction. Where the module lacks
+// is linked into (its RT_MANIFEST resource NK_COMMON_CONTROLS_MANIFEST, which
+// the loader never reads), active from construction to destruction. Where the module lacks
 // that resource, or the context cannot be made or activated, boxes are drawn
 // as the process's own context draws them, unthemed. Making it leaves the
 // thread's last-error code as it was.
@@ -46,7 +46,7 @@ class CommonControlsScope {
     actctx.cbSize = sizeof actctx;
     actctx.dwFlags = ACTCTX_FLAG_HMODULE_VALID | ACTCTX_FLAG_RESOURCE_NAME_VALID;
     actctx.hModule = reinterpret_cast<HMODULE>(&__ImageBase);
-    actctx.lpResourceName = ISOLATIONAWARE_NOSTATICIMPORT_MANIFEST_RESOURCE_ID;
+    actctx.lpResourceName = MAKEINTRESOURCEW(NK_COMMON_CONTROLS_MANIFEST);
     context_ = CreateActCtxW(&actctx);
     active_ = context_ != INVALID_HANDLE_VALUE && ActivateActCtx(context_, &cookie_);
     SetLastError(last_error);

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "nomadkit/dialog/common_controls_manifest.h"
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/text.h"
 #include "tests/standins/report.h"
@@ -131,11 +132,10 @@ constexpr Product kPrograms[] = {
     {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_QUAYSHELL_DOCTOR, false},
 };
 
-// The manifest the loader reads at every start, the one it would read at
-// start for the program's own imports, and the one the message box activates.
+// The manifest the loader reads at every start, and the one the message box
+// activates.
 const LPCWSTR kProcessManifest = MAKEINTRESOURCEW(1);
-const LPCWSTR kImportsManifest = MAKEINTRESOURCEW(2);
-const LPCWSTR kCommonControlsManifest = MAKEINTRESOURCEW(3);
+const LPCWSTR kCommonControlsManifest = MAKEINTRESOURCEW(NK_COMMON_CONTROLS_MANIFEST);
 constexpr char kCommonControls6[] = "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"";
 
 // Each test runs one of these for every program (ASSERT_* end only the one).
@@ -202,16 +202,19 @@ void CheckManifest(const Product& program) {
   std::string identity = "name=\"" + std::string(program.name) + "\" version=\"" + std::string(E2E_VERSION) + ".0\"";
   EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
   EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
-  // No dependency for the loader to resolve at every start.
+  // Nothing for the loader to resolve at start: no dependency, and no other
+  // manifest among the numbers it reserves (2 it reads for the imports).
   EXPECT_EQ(manifest.find("<dependency"), std::string::npos) << manifest;
-  EXPECT_TRUE(res.Bytes(RT_MANIFEST, kImportsManifest).empty()) << "a manifest as resource 2";
+  for (WORD reserved = 2; reserved <= 16; ++reserved) {
+    EXPECT_TRUE(res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(reserved)).empty()) << "a manifest as resource " << reserved;
+  }
 
   std::string controls = res.Bytes(RT_MANIFEST, kCommonControlsManifest);
   if (!program.message_boxes) {
     EXPECT_TRUE(controls.empty()) << "a program without message boxes carries\n" << controls;
     return;
   }
-  EXPECT_NE(controls.find(kCommonControls6), std::string::npos) << "resource 3:\n" << controls;
+  EXPECT_NE(controls.find(kCommonControls6), std::string::npos) << "Common Controls manifest:\n" << controls;
   EXPECT_NE(controls.find(identity), std::string::npos) << controls;
 }
 
