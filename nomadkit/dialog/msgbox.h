@@ -18,6 +18,10 @@ inline constexpr std::uint32_t MsgBoxIconError = 0x10;  // MB_ICONERROR
 //
 // On Windows user32's MessageBoxW and kernel32's GetLastError are looked up by
 // name at the time of the call, both DLLs loaded from the system folder only.
+// The box is drawn with Common Controls 6 (themed) where the module this code
+// is linked into carries a manifest that depends on them as its RT_MANIFEST
+// resource NK_COMMON_CONTROLS_MANIFEST (common_controls_manifest.h), which is
+// active while the box is up; elsewhere as the process's own manifest has it.
 // Where no one can see a box (elsewhere than Windows, or on a window station
 // that is not visible: a service, a task run whether the user is logged on or
 // not) nothing waits for a user who is not there: "[title] text" and a line

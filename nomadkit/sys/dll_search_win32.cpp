@@ -20,7 +20,7 @@ SetDefaultDllDirectoriesFn FindSetDefaultDllDirectories() {
 
 // DLLs that system DLLs load by name after start-up, for the error box:
 // user32 loads the visual styles (uxtheme.dll, which loads dwmapi.dll) for a
-// program whose manifest asks for Common Controls 6. Neither is a KnownDLL.
+// box drawn with Common Controls 6. Neither is a KnownDLL.
 constexpr const wchar_t* kLoadedLater[] = {L"uxtheme.dll", L"dwmapi.dll"};
 
 }  // namespace

@@ -1,17 +1,24 @@
 // What Explorer, Task Manager and the loader read from quayshell.exe and
 // quayshell-doctor.exe without running them: the version resource, the
-// manifest and the icon, checked against the version the build was made with.
+// manifests and the icon, checked against the version the build was made
+// with; and the Common Controls the launcher's error box is drawn with.
 #include <windows.h>
+
+#include <tlhelp32.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "nomadkit/dialog/common_controls_manifest.h"
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/text.h"
 #include "tests/standins/report.h"
@@ -113,16 +120,23 @@ struct GroupIconHeader {  // GRPICONDIR without its entries
 #pragma pack(pop)
 
 // The project's programs: each carries the same kind of resources under its
-// own name.
+// own name; one that shows message boxes also the Common Controls manifest.
 struct Product {
   const char* name;
   const char* description;
   const char* build_path;
+  bool message_boxes;
 };
 constexpr Product kPrograms[] = {
-    {"quayshell", "Docker Toolbox portable launcher", E2E_QUAYSHELL},
-    {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_QUAYSHELL_DOCTOR},
+    {"quayshell", "Docker Toolbox portable launcher", E2E_QUAYSHELL, true},
+    {"quayshell-doctor", "Docker Toolbox portable: check-up", E2E_QUAYSHELL_DOCTOR, false},
 };
+
+// The manifest the loader reads at every start, and the one the message box
+// activates.
+const LPCWSTR kProcessManifest = MAKEINTRESOURCEW(1);
+const LPCWSTR kCommonControlsManifest = MAKEINTRESOURCEW(NK_COMMON_CONTROLS_MANIFEST);
+constexpr char kCommonControls6[] = "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"";
 
 // Each test runs one of these for every program (ASSERT_* end only the one).
 void CheckVersionResource(const Product& program);
@@ -172,7 +186,7 @@ TEST(ResourcesE2e, ManifestRunsAsInvokerWithLongPaths) {
 void CheckManifest(const Product& program) {
   Resources res(Program(program.build_path));
   ASSERT_NE(res.module(), nullptr);
-  std::string manifest = res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(1));
+  std::string manifest = res.Bytes(RT_MANIFEST, kProcessManifest);
   ASSERT_FALSE(manifest.empty()) << "no manifest as resource 1";
 
   for (const char* part : {
@@ -180,7 +194,6 @@ void CheckManifest(const Product& program) {
            "uiAccess=\"false\"",
            ">true</longPathAware>",
            ">PerMonitorV2, PerMonitor</dpiAwareness>",
-           "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"",
            "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // Windows 7
            "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // Windows 10 and 11
        }) {
@@ -189,11 +202,51 @@ void CheckManifest(const Product& program) {
   std::string identity = "name=\"" + std::string(program.name) + "\" version=\"" + std::string(E2E_VERSION) + ".0\"";
   EXPECT_NE(manifest.find(identity), std::string::npos) << manifest;
   EXPECT_EQ(manifest.find("activeCodePage"), std::string::npos);
+  // Nothing for the loader to resolve at start: no dependency, and no other
+  // manifest among the numbers it reserves (2 it reads for the imports).
+  EXPECT_EQ(manifest.find("<dependency"), std::string::npos) << manifest;
+  for (WORD reserved = 2; reserved <= 16; ++reserved) {
+    EXPECT_TRUE(res.Bytes(RT_MANIFEST, MAKEINTRESOURCEW(reserved)).empty()) << "a manifest as resource " << reserved;
+  }
+
+  std::string controls = res.Bytes(RT_MANIFEST, kCommonControlsManifest);
+  if (!program.message_boxes) {
+    EXPECT_TRUE(controls.empty()) << "a program without message boxes carries\n" << controls;
+    return;
+  }
+  EXPECT_NE(controls.find(kCommonControls6), std::string::npos) << "Common Controls manifest:\n" << controls;
+  EXPECT_NE(controls.find(identity), std::string::npos) << controls;
 }
 
-// The loader's own reading of the manifest: an activation context made from
-// it (which fails on a malformed manifest or a dependency that cannot be
+// The loader's own reading of a manifest: an activation context made from it
+// (which fails on a malformed manifest or a dependency that cannot be
 // resolved) and the settings the system takes from it.
+class ActivationContext {
+ public:
+  ActivationContext(const std::wstring& exe, LPCWSTR resource) {
+    ACTCTXW actctx = {};
+    actctx.cbSize = sizeof actctx;
+    actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    actctx.lpSource = exe.c_str();
+    actctx.lpResourceName = resource;
+    handle_ = CreateActCtxW(&actctx);
+    error_ = GetLastError();
+  }
+  ~ActivationContext() {
+    if (made()) ReleaseActCtx(handle_);
+  }
+  ActivationContext(const ActivationContext&) = delete;
+  ActivationContext& operator=(const ActivationContext&) = delete;
+
+  bool made() const { return handle_ != INVALID_HANDLE_VALUE; }
+  DWORD error() const { return error_; }
+  HANDLE handle() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+  DWORD error_;
+};
+
 std::string Setting(HANDLE context, const wchar_t* ns, const wchar_t* name) {
   wchar_t buf[256] = {};
   SIZE_T written = 0;
@@ -210,20 +263,20 @@ TEST(ResourcesE2e, LoaderReadsTheManifestsSettings) {
 
 void CheckLoaderSettings(const Product& program) {
   std::wstring exe = Wide(Program(program.build_path));
-  ACTCTXW actctx = {};
-  actctx.cbSize = sizeof actctx;
-  actctx.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
-  actctx.lpSource = exe.c_str();
-  actctx.lpResourceName = MAKEINTRESOURCEW(1);
-  HANDLE context = CreateActCtxW(&actctx);
-  ASSERT_NE(context, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  ActivationContext process(exe, kProcessManifest);
+  ASSERT_TRUE(process.made()) << "error " << process.error();
 
   const wchar_t* ws2005 = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
   const wchar_t* ws2016 = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
-  EXPECT_EQ(Setting(context, ws2005, L"dpiAware"), "true/pm");
-  EXPECT_EQ(Setting(context, ws2016, L"dpiAwareness"), "PerMonitorV2, PerMonitor");
-  EXPECT_EQ(Setting(context, ws2016, L"longPathAware"), "true");
-  ReleaseActCtx(context);
+  EXPECT_EQ(Setting(process.handle(), ws2005, L"dpiAware"), "true/pm");
+  EXPECT_EQ(Setting(process.handle(), ws2016, L"dpiAwareness"), "PerMonitorV2, PerMonitor");
+  EXPECT_EQ(Setting(process.handle(), ws2016, L"longPathAware"), "true");
+
+  // The system resolves the Common Controls 6 assembly the box depends on.
+  if (program.message_boxes) {
+    ActivationContext controls(exe, kCommonControlsManifest);
+    EXPECT_TRUE(controls.made()) << "Common Controls manifest: error " << controls.error();
+  }
 }
 
 TEST(ResourcesE2e, IconGroupHoldsFourSizesThatLoad) {
@@ -261,6 +314,101 @@ void CheckIcon(const Product& program) {
   }
   std::sort(sizes.begin(), sizes.end());
   EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
+}
+
+// The visible message box of process pid; null when it shows none.
+HWND VisibleBox(DWORD pid) {
+  struct Scan {
+    DWORD pid;
+    HWND found;
+  } scan{pid, nullptr};
+  EnumWindows(
+      [](HWND hwnd, LPARAM param) -> BOOL {
+        auto* scan = reinterpret_cast<Scan*>(param);
+        wchar_t cls[16] = {};
+        DWORD owner = 0;
+        GetWindowThreadProcessId(hwnd, &owner);
+        if (owner != scan->pid || !IsWindowVisible(hwnd) || GetClassNameW(hwnd, cls, 16) == 0 ||
+            std::wstring(cls) != L"#32770") {
+          return TRUE;
+        }
+        scan->found = hwnd;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&scan));
+  return scan.found;
+}
+
+// The path of the module named name (any letter case) in process pid; none
+// when it is not loaded.
+std::optional<std::string> LoadedModule(DWORD pid, const std::wstring& name) {
+  HANDLE snapshot = INVALID_HANDLE_VALUE;
+  // The snapshot can fail while the process is loading a module: taken again.
+  for (int i = 0; i < 20 && snapshot == INVALID_HANDLE_VALUE; ++i) {
+    snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+    if (snapshot == INVALID_HANDLE_VALUE) Sleep(50);
+  }
+  if (snapshot == INVALID_HANDLE_VALUE) {
+    ADD_FAILURE() << "no module snapshot: error " << GetLastError();
+    return std::nullopt;
+  }
+  std::optional<std::string> path;
+  MODULEENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32FirstW(snapshot, &entry); more && !path; more = Module32NextW(snapshot, &entry)) {
+    if (lstrcmpiW(entry.szModule, name.c_str()) == 0) path = standin::Utf8(entry.szExePath);
+  }
+  CloseHandle(snapshot);
+  return path;
+}
+
+// The launcher's error box is drawn with Common Controls 6: while it is up,
+// the launcher has comctl32.dll of version 6 loaded, which only the
+// activation context of its Common Controls manifest gives it (without one,
+// user32 draws the box with controls of its own).
+TEST(ResourcesE2e, ErrorBoxIsDrawnWithCommonControls6) {
+  Root root;
+  root.Info(std::nullopt);  // start-up fails: one error box
+  std::string exe = root.At("quayshell.exe");
+  std::wstring cmdline = Wide("\"" + exe + "\"");
+  std::wstring env = EnvironmentBlock(root, {}, {});
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  ASSERT_TRUE(CreateProcessW(Wide(exe).c_str(), cmdline.data(), nullptr, nullptr, FALSE,
+                             CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, env.data(),
+                             Wide(root.dir()).c_str(), &si, &pi))
+      << "error " << GetLastError();
+  CloseHandle(pi.hThread);
+
+  HWND box = nullptr;
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (box == nullptr && std::chrono::steady_clock::now() < give_up &&
+         WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
+    box = VisibleBox(pi.dwProcessId);
+    if (box == nullptr) Sleep(20);
+  }
+  std::optional<std::string> comctl32;
+  if (box != nullptr) {
+    comctl32 = LoadedModule(pi.dwProcessId, L"comctl32.dll");
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  }
+  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
+    ADD_FAILURE() << "quayshell.exe did not end; stopped it";
+    TerminateProcess(pi.hProcess, 99);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
+  CloseHandle(pi.hProcess);
+
+  ASSERT_NE(box, nullptr) << "no error box";
+  ASSERT_TRUE(comctl32.has_value()) << "no comctl32.dll loaded while the box was up";
+  // Version 6 is the one in the assembly's side-by-side folder
+  // (amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0.*); the
+  // system folder's is version 5.
+  std::string folder = *comctl32;
+  CharLowerBuffA(folder.data(), static_cast<DWORD>(folder.size()));
+  EXPECT_NE(folder.find("\\winsxs\\amd64_microsoft.windows.common-controls_6595b64144ccf1df_6."), std::string::npos)
+      << *comctl32;
 }
 
 }  // namespace
