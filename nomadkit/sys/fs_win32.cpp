@@ -249,7 +249,7 @@ Result<File> File::OpenAppend(std::string_view path) {
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.valid()) return {{}, PathError("open", path, GetLastError())};
-  return {File(new Native{std::move(h)}, path), {}};
+  return {File(new Native{std::move(h), {}}, path), {}};
 }
 
 Error File::WriteNative(Native& native, std::string_view data, const std::string& path) {
