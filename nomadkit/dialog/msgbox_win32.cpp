@@ -34,10 +34,10 @@ bool Seen(HMODULE user32) {
 // Common Controls 6 for the boxes this thread shows while it lives: the
 // activation context of the Common Controls manifest of the module this code
 // is linked into (its RT_MANIFEST resource NK_COMMON_CONTROLS_MANIFEST, which
-// the loader never reads), active from construction to destruction. Where the module lacks
-// that resource, or the context cannot be made or activated, boxes are drawn
-// as the process's own context draws them, unthemed. Making it leaves the
-// thread's last-error code as it was.
+// the loader never reads), active from construction to destruction. Where
+// the module lacks that resource, or the context cannot be made or
+// activated, boxes are drawn as the process's own context draws them,
+// unthemed. Making it leaves the thread's last-error code as it was.
 class CommonControlsScope {
  public:
   CommonControlsScope() {

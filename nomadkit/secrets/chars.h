@@ -1,7 +1,8 @@
 // The classes of ASCII characters that the secret rules (patterns.cpp,
-// shapes.cpp, in_file.cpp) test, and where their lines end: one table lookup each, small enough to stand inline in a
-// build optimised for size, for the rules look at every character of every
-// entry the log writes. Bytes from 0x80 up are in no class.
+// shapes.cpp, in_file.cpp) test, and where their lines end: one table lookup
+// each, small enough to stand inline in a build optimised for size, for the
+// rules look at every character of every entry the log writes. Bytes from
+// 0x80 up are in no class.
 #pragma once
 
 #include <array>

@@ -16,11 +16,9 @@ namespace {
 
 using yaml::Node;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) { return chars::Is(c, chars::kBlank); }
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-bool IsAnchorChar(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '-';
-}
+bool IsAnchorChar(char c) { return chars::Is(c, chars::kAlnum | chars::kWordPunct); }
 
 using chars::BreakAt;
 

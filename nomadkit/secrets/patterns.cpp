@@ -384,8 +384,7 @@ std::size_t LineAt(std::string_view text, std::size_t pos, LineFacts& facts) {
   return pos;
 }
 
-// The shortest texts that Base64Credentials and TokenShapes find.
-constexpr std::size_t kShortestBase64 = 8;
+// The shortest token that TokenShapes finds.
 constexpr std::size_t kShortestToken = 15;  // xoxb- and ten characters
 
 // Each rule runs only where the line holds the characters without which it
@@ -403,7 +402,7 @@ std::vector<TextRange> InLine(std::string_view line, const LineFacts& facts) {
   if (has.Meets(kSeparators)) AuthorizationHeaders(line, out);
   if (has.Meets(kB) && has.Meets(kBlanks)) AuthSchemes(line, out);
   if (has.Meets(kNotes)) NoteForms(line, out);
-  if (facts.longest_run >= kShortestBase64) shapes::Base64Credentials(line, out);
+  if (facts.longest_run >= shapes::kShortestCredential) shapes::Base64Credentials(line, out);
   if (facts.longest_run >= kShortestToken) shapes::TokenShapes(line, out);
   return out;
 }

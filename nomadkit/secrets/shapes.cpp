@@ -27,8 +27,8 @@ void ByLine(std::string_view text, std::size_t from, std::size_t to, std::vector
     std::size_t brk = 0;
     while (end < to && (brk = chars::BreakAt(text, end)) == 0) ++end;
     std::size_t a = from, b = end;
-    while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
-    while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t')) --b;
+    while (a < b && chars::Is(text[a], chars::kBlank)) ++a;
+    while (b > a && chars::Is(text[b - 1], chars::kBlank)) --b;
     if (a < b) out.emplace_back(a, b);
     from = end + std::max<std::size_t>(brk, 1);
   }
@@ -218,7 +218,7 @@ void TokenShapes(std::string_view line, std::vector<TextRange>& out) {
 bool IsTokenShape(std::string_view word) { return !word.empty() && TokenAt(word, 0) == word.size(); }
 
 bool DecodeCredential(std::string_view base64, std::string& user_password) {
-  if (base64.size() < 8 || base64.size() % 4 != 0) return false;
+  if (!CredentialLength(base64.size())) return false;
   for (char c : base64) {
     if (!IsBase64Char(c) && c != '=') return false;
   }
@@ -251,9 +251,8 @@ void Base64Credentials(std::string_view line, std::vector<TextRange>& out) {
     std::size_t e = i;
     while (e < line.size() && IsBase64Char(line[e])) ++e;
     for (int pad = 0; pad < 2 && e < line.size() && line[e] == '='; ++pad) ++e;
-    // DecodeCredential's first test, without the call for every word.
-    const bool sized = e - i >= 8 && (e - i) % 4 == 0;
-    if (sized && DecodeCredential(line.substr(i, e - i), decoded)) out.emplace_back(i, e);
+    // Tested here first: most words are not of a credential's length.
+    if (CredentialLength(e - i) && DecodeCredential(line.substr(i, e - i), decoded)) out.emplace_back(i, e);
     i = e;
   }
 }

@@ -3,6 +3,7 @@
 // base64 of user:password. Parts of SecretsInText (patterns.cpp).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,11 @@ bool IsTokenShape(std::string_view word);
 
 // base64 of user:password in a line, 8 characters or more.
 void Base64Credentials(std::string_view line, std::vector<TextRange>& out);
+
+// The shortest base64 text of a credential ("u:pw" and its padding), and
+// whether n characters can be one: padded base64 comes in fours.
+inline constexpr std::size_t kShortestCredential = 8;
+constexpr bool CredentialLength(std::size_t n) { return n >= kShortestCredential && n % 4 == 0; }
 
 // The user:password that base64 text encodes: the padding in place, no
 // control characters but for one final line break (echo … | base64), which
