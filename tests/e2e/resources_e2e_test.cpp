@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -21,6 +21,7 @@
 #include "nomadkit/dialog/common_controls_manifest.h"
 #include "tests/e2e/fixture.h"
 #include "tests/e2e/text.h"
+#include "tests/standins/msgbox_reader.h"
 #include "tests/standins/report.h"
 
 namespace e2e {
@@ -316,29 +317,6 @@ void CheckIcon(const Product& program) {
   EXPECT_EQ(sizes, (std::vector<int>{16, 32, 48, 256}));
 }
 
-// The visible message box of process pid; null when it shows none.
-HWND VisibleBox(DWORD pid) {
-  struct Scan {
-    DWORD pid;
-    HWND found;
-  } scan{pid, nullptr};
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        auto* scan = reinterpret_cast<Scan*>(param);
-        wchar_t cls[16] = {};
-        DWORD owner = 0;
-        GetWindowThreadProcessId(hwnd, &owner);
-        if (owner != scan->pid || !IsWindowVisible(hwnd) || GetClassNameW(hwnd, cls, 16) == 0 ||
-            std::wstring(cls) != L"#32770") {
-          return TRUE;
-        }
-        scan->found = hwnd;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&scan));
-  return scan.found;
-}
-
 // The path of the module named name (any letter case) in process pid; none
 // when it is not loaded.
 std::optional<std::string> LoadedModule(DWORD pid, const std::wstring& name) {
@@ -381,26 +359,26 @@ TEST(ResourcesE2e, ErrorBoxIsDrawnWithCommonControls6) {
       << "error " << GetLastError();
   CloseHandle(pi.hThread);
 
-  HWND box = nullptr;
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (box == nullptr && std::chrono::steady_clock::now() < give_up &&
-         WaitForSingleObject(pi.hProcess, 0) == WAIT_TIMEOUT) {
-    box = VisibleBox(pi.dwProcessId);
-    if (box == nullptr) Sleep(20);
-  }
+  // The box reader looks at the modules when it first sees the box, before
+  // it presses OK.
+  std::atomic<bool> stop{false};
   std::optional<std::string> comctl32;
-  if (box != nullptr) {
-    comctl32 = LoadedModule(pi.dwProcessId, L"comctl32.dll");
-    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
-  }
-  if (WaitForSingleObject(pi.hProcess, 60000) != WAIT_OBJECT_0) {
+  std::vector<standin::Box> boxes;
+  std::thread reader([&] {
+    boxes = standin::WatchBoxes(pi.dwProcessId, stop, [&](const standin::Box&) {
+      if (!comctl32) comctl32 = LoadedModule(pi.dwProcessId, L"comctl32.dll");
+    });
+  });
+  if (WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
     ADD_FAILURE() << "quayshell.exe did not end; stopped it";
     TerminateProcess(pi.hProcess, 99);
     WaitForSingleObject(pi.hProcess, INFINITE);
   }
+  stop = true;
+  reader.join();
   CloseHandle(pi.hProcess);
 
-  ASSERT_NE(box, nullptr) << "no error box";
+  ASSERT_FALSE(boxes.empty()) << "no error box";
   ASSERT_TRUE(comctl32.has_value()) << "no comctl32.dll loaded while the box was up";
   // Version 6 is the one in the assembly's side-by-side folder
   // (amd64_microsoft.windows.common-controls_6595b64144ccf1df_6.0.*); the

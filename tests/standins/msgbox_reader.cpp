@@ -37,7 +37,8 @@ BOOL CALLBACK OnWindow(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
-std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop) {
+std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop,
+                            const std::function<void(const Box&)>& on_box) {
   std::vector<Box> boxes;
   std::set<HWND> seen;
   while (!stop.load()) {
@@ -47,6 +48,7 @@ std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop) {
       if (seen.insert(hwnd).second) {
         boxes.push_back(
             {Utf8(WindowText(hwnd)), Utf8(WindowText(GetDlgItem(hwnd, kMessageControlId)))});
+        if (on_box) on_box(boxes.back());
       }
       // Pressed again on every scan while the box stays up.
       HWND ok = GetDlgItem(hwnd, IDOK);

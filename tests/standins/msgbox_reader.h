@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@ struct Box {
 };
 
 // Closes the boxes of process pid until stop is set; returns them in the
-// order seen.
-std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop);
+// order seen. on_box, where given, runs for each box when it is first seen,
+// while it is still up.
+std::vector<Box> WatchBoxes(unsigned long pid, const std::atomic<bool>& stop,
+                            const std::function<void(const Box&)>& on_box = nullptr);
 
 }  // namespace standin
